@@ -1,0 +1,8 @@
+// Wire contract shared by the client (ui/) and the local service (service/).
+// Types only, plus the few constants both sides must agree on.
+
+export * from './errors.js';
+export * from './health.js';
+
+/** Every REST path of the service starts with this prefix. */
+export const API_PREFIX = '/api/v1';

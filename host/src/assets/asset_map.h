@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrim::assets {
+
+// One packed file: its absolute path in the page's URL space and its Brotli-compressed bytes.
+struct PackedAsset {
+  std::string_view path;
+  std::span<const unsigned char> compressed;
+};
+
+// A decompressed answer for one request.
+struct Asset {
+  std::string path;  // the path that was actually served (may be the index fallback)
+  std::string content_type;
+  std::vector<unsigned char> bytes;
+};
+
+// Immutable view over a table of packed assets sorted by path.
+class AssetMap {
+ public:
+  explicit AssetMap(std::span<const PackedAsset> sorted_entries);
+
+  // The decompressed bytes at exactly `path`, or nothing.
+  [[nodiscard]] std::optional<std::vector<unsigned char>> assetFor(std::string_view path) const;
+
+  // What the web view is answered for a request: the exact asset, else "/index.html".
+  [[nodiscard]] std::optional<Asset> serve(std::string_view request_path) const;
+
+  [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+ private:
+  [[nodiscard]] const PackedAsset* find(std::string_view path) const;
+  std::span<const PackedAsset> entries_;
+};
+
+// Brotli-decompresses a whole buffer; nothing when the data is corrupt.
+std::optional<std::vector<unsigned char>> brotliDecompress(std::span<const unsigned char> compressed);
+
+}  // namespace kavrim::assets

@@ -1,0 +1,70 @@
+#include "assets/asset_map.h"
+
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/content_type.h"
+
+namespace kavrim::assets {
+namespace {
+
+std::vector<unsigned char> pack(const std::string& text) {
+  std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 64);
+  size_t size = out.size();
+  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                        reinterpret_cast<const uint8_t*>(text.data()), &size, out.data());
+  out.resize(size);
+  return out;
+}
+
+std::string text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class AssetMapTest : public ::testing::Test {
+ protected:
+  std::vector<unsigned char> css_ = pack("body{}");
+  std::vector<unsigned char> index_ = pack("<!doctype html>");
+  std::vector<unsigned char> corrupt_ = {1, 2, 3, 4};
+  std::vector<PackedAsset> entries_ = {
+      {"/assets/index.css", css_},
+      {"/broken.js", corrupt_},
+      {"/index.html", index_},
+  };
+  AssetMap map_{entries_};
+};
+
+TEST_F(AssetMapTest, ExactPathIsDecompressed) {
+  auto bytes = map_.assetFor("/assets/index.css");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(text(*bytes), "body{}");
+  EXPECT_FALSE(map_.assetFor("/assets/missing.css"));
+}
+
+TEST_F(AssetMapTest, ServesPageForRoutesAndUnknownPaths) {
+  for (const char* path : {"/", "", "/register", "/login?x=1", "/channels/a/b"}) {
+    auto asset = map_.serve(path);
+    ASSERT_TRUE(asset) << path;
+    EXPECT_EQ(asset->path, "/index.html") << path;
+    EXPECT_EQ(asset->content_type, "text/html; charset=utf-8") << path;
+  }
+  auto css = map_.serve("/assets/index.css?v=2");
+  ASSERT_TRUE(css);
+  EXPECT_EQ(css->content_type, "text/css; charset=utf-8");
+}
+
+TEST_F(AssetMapTest, CorruptEntryIsNotServedAsItself) {
+  EXPECT_FALSE(map_.assetFor("/broken.js"));
+  EXPECT_EQ(map_.serve("/broken.js")->path, "/index.html");
+}
+
+TEST(ContentType, ByExtension) {
+  EXPECT_EQ(contentTypeFor("/a.wasm"), "application/wasm");
+  EXPECT_EQ(contentTypeFor("/game-logos/lol.png"), "image/png");
+  EXPECT_EQ(contentTypeFor("/x.unknown"), "application/octet-stream");
+  EXPECT_EQ(contentTypeFor("/noext"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace kavrim::assets

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs everything the project needs: Debian packages, then npm packages.
+# Idempotent and quick when all is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+APT_PACKAGES=(
+  # C++ toolchain and the native npm module build (better-sqlite3)
+  build-essential cmake pkg-config python3 clang-format
+  # host: web view, window, tray, compression, codecs, crypto, download, JSON, perfect hash
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libbrotli-dev
+  libjpeg62-turbo-dev libpng-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev gperf
+  libx11-dev libxrandr-dev libxext-dev
+  # tests
+  libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium fonts-dejavu-core
+)
+
+missing=()
+for pkg in "${APT_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+if ((${#missing[@]} > 0)); then
+  echo "bootstrap: installing Debian packages: ${missing[*]}"
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+  "${SUDO[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v node >/dev/null; then
+  echo "bootstrap: Node.js 20.19 or newer is required (node was not found)" >&2
+  exit 1
+fi
+node -e 'const [a,b]=process.versions.node.split(".").map(Number); if (a<20||(a===20&&b<19)) { console.error("bootstrap: Node.js 20.19 or newer is required, found " + process.version); process.exit(1); }'
+
+# npm ci only when the lock file changed since the last install.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  echo "bootstrap: installing npm packages"
+  npm ci --no-audit --no-fund
+fi

@@ -1,0 +1,28 @@
+import { ConfigError, loadConfig } from './config.js';
+import { startService } from './server.js';
+
+async function main(): Promise<void> {
+  const config = loadConfig();
+  const service = await startService(config);
+  console.log(`Kavrim service listening on ${service.url}`);
+  let stopping = false;
+  const stop = (): void => {
+    if (stopping) return;
+    stopping = true;
+    service.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
+  };
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+}
+
+main().catch((err: unknown) => {
+  if (err instanceof ConfigError) {
+    console.error(`kavrim-service: ${err.message}`);
+  } else {
+    console.error('kavrim-service: failed to start', err);
+  }
+  process.exit(1);
+});
