@@ -21,4 +21,26 @@ export default tseslint.config(
       ...reactHooks.configs.recommended.rules,
     },
   },
+  {
+    // One door to each library: only ui/core/ wraps the realtime, media and host-bridge internals.
+    files: ['ui/**/*.{ts,tsx}'],
+    ignores: ['ui/core/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          paths: [
+            { name: 'socket.io-client', message: 'Use the realtime gateway in ui/core/realtime.' },
+            { name: 'livekit-client', message: 'Use the media wrapper in ui/core/.' },
+          ],
+          patterns: [
+            {
+              group: ['**/core/host/*', '!**/core/host/index'],
+              message: 'Import the host bridge through ui/core/host (its index).',
+            },
+          ],
+        },
+      ],
+    },
+  },
 );

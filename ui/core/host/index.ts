@@ -1,0 +1,25 @@
+export {
+  isInHost,
+  invoke,
+  invokeQuietly,
+  listen,
+  listenSafely,
+  emit,
+  createChannel,
+  NotInHostError,
+  NOT_IN_HOST,
+  type HostChannel,
+  type KavrimHost,
+  type Unlisten,
+} from './bridge';
+export {
+  hostCommands,
+  hostWindow,
+  hostApp,
+  hostOpener,
+  hostProcess,
+  hostDeepLink,
+  hostNotification,
+  HOST_EVENTS,
+  type WindowMode,
+} from './commands';
