@@ -1,0 +1,1 @@
+export { useDialogService, dialogs, type DialogState, type DialogType, type OpenDialog } from './DialogService';
