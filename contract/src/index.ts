@@ -3,6 +3,10 @@
 
 export * from './errors.js';
 export * from './health.js';
+export * from './realtime.js';
+export * from './auth.js';
+export * from './users.js';
+export * from './storage.js';
 
 /** Every REST path of the service starts with this prefix. */
 export const API_PREFIX = '/api/v1';

@@ -1,7 +1,25 @@
 import type { Migration } from 'kysely';
 import { meta } from './0001_meta.js';
+import { users } from './0002_users.js';
+import { sessions } from './0003_sessions.js';
+import { oneTimeCodes } from './0004_one_time_codes.js';
+import { oauthProfiles } from './0005_oauth_profiles.js';
+import { uploads } from './0006_uploads.js';
+import { servers } from './0010_servers.js';
+import { channels } from './0011_channels.js';
+import { dmChannels } from './0012_dm_channels.js';
+import { userPresence } from './0013_user_presence.js';
 
 /** Every migration in order; the key is the name recorded in the database. Never rename one. */
 export const migrations: Record<string, Migration> = {
   '0001_meta': meta,
+  '0002_users': users,
+  '0003_sessions': sessions,
+  '0004_one_time_codes': oneTimeCodes,
+  '0005_oauth_profiles': oauthProfiles,
+  '0006_uploads': uploads,
+  '0010_servers': servers,
+  '0011_channels': channels,
+  '0012_dm_channels': dmChannels,
+  '0013_user_presence': userPresence,
 };

@@ -6,6 +6,16 @@ import { API_PREFIX, type ApiErrorBody } from '@kavrim/contract';
 import type { ServiceConfig } from './config.js';
 import type { Db } from './storage/database.js';
 import { healthRoutes } from './http/health/routes.js';
+import { attachRealtime } from './realtime/RealtimeHub.js';
+import { loggerOptions } from './http/requestLog.js';
+import { installJsonParser } from './http/jsonBody.js';
+import { installErrorHandler } from './errors/errorHandler.js';
+import { authCore } from './auth/plugin.js';
+import { authRoutes } from './http/auth/routes.js';
+import { oauthRoutes } from './http/auth/oauthRoutes.js';
+import { storageRoutes } from './http/storage/routes.js';
+import { devRoutes } from './http/dev/routes.js';
+import { serveUploads } from './storage/uploads.js';
 
 export interface AppDeps {
   config: ServiceConfig;
@@ -15,21 +25,16 @@ export interface AppDeps {
 /** Builds the whole service (routes, error shape, front-end files) without listening. */
 export async function buildApp({ config, db }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
-    logger: process.env.KAVRIM_LOG === '0' ? false : { level: process.env.KAVRIM_LOG_LEVEL ?? 'info' },
-    bodyLimit: 1024 * 1024,
+    logger: loggerOptions(),
+    bodyLimit: config.bodyLimitBytes,
   });
   app.decorate('db', db);
   app.decorate('config', config);
+  // Token verification first: every later plugin (routes, realtime) may rely on app.verifyAccessToken.
+  await app.register(authCore);
+  installJsonParser(app);
 
-  app.setErrorHandler((err: Error & { statusCode?: number; validation?: unknown }, req, reply) => {
-    const statusCode = err.statusCode && err.statusCode >= 400 && err.statusCode < 600 ? err.statusCode : 500;
-    if (statusCode >= 500) req.log.error({ err }, 'request failed');
-    const body: ApiErrorBody = {
-      statusCode,
-      message: statusCode >= 500 ? 'Internal server error' : err.message,
-    };
-    void reply.status(statusCode).send(body);
-  });
+  installErrorHandler(app);
 
   // The desktop host's page (kavrim-app://localhost) and the Vite dev server call across origins.
   await app.register(fastifyCors, {
@@ -38,6 +43,12 @@ export async function buildApp({ config, db }: AppDeps): Promise<FastifyInstance
     methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE'],
   });
   await app.register(healthRoutes, { prefix: API_PREFIX });
+  attachRealtime(app);
+  await app.register(authRoutes, { prefix: `${API_PREFIX}/auth` });
+  await app.register(oauthRoutes, { prefix: `${API_PREFIX}/auth` });
+  await app.register(storageRoutes, { prefix: API_PREFIX });
+  if (config.dev) await app.register(devRoutes, { prefix: API_PREFIX });
+  await serveUploads(app);
 
   const uiDir = config.uiDir && fs.existsSync(config.uiDir) ? config.uiDir : null;
   if (uiDir) {

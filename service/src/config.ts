@@ -11,6 +11,16 @@ export interface ServiceConfig {
   uiDir: string | null;
   /** Page origins other than the service's own that may call the API. */
   corsOrigins: string[];
+  /** Signing secret for access tokens; null makes the service generate one into the data folder. */
+  tokenSecret: string | null;
+  /** Lifetime of an access token in seconds. */
+  accessTokenTtlSeconds: number;
+  /** Lifetime of a refresh token (and so of an idle session) in seconds. */
+  refreshTokenTtlSeconds: number;
+  /** Largest accepted JSON body in bytes. */
+  bodyLimitBytes: number;
+  /** Largest accepted uploaded file in bytes. */
+  uploadLimitBytes: number;
 }
 
 export class ConfigError extends Error {}
@@ -30,7 +40,29 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
       .split(',')
       .map((o) => o.trim())
       .filter(Boolean),
+    tokenSecret: readSecret(env.KAVRIM_TOKEN_SECRET),
+    accessTokenTtlSeconds: readPositiveInt(env, 'KAVRIM_ACCESS_TOKEN_TTL', 15 * 60),
+    refreshTokenTtlSeconds: readPositiveInt(env, 'KAVRIM_REFRESH_TOKEN_TTL', 30 * 24 * 60 * 60),
+    bodyLimitBytes: readPositiveInt(env, 'KAVRIM_BODY_LIMIT', 1024 * 1024),
+    uploadLimitBytes: readPositiveInt(env, 'KAVRIM_UPLOAD_LIMIT', 25 * 1024 * 1024),
   };
+}
+
+function readPositiveInt(env: NodeJS.ProcessEnv, name: string, fallback: number): number {
+  const raw = env[name];
+  if (raw === undefined || raw === '') return fallback;
+  const value = Number(raw);
+  if (!Number.isInteger(value) || value <= 0) {
+    throw new ConfigError(`${name} must be a whole number above 0, got "${raw}"`);
+  }
+  return value;
+}
+
+function readSecret(raw: string | undefined): string | null {
+  if (raw === undefined || raw === '') return null;
+  // HS256 wants at least as many key bytes as the hash gives.
+  if (Buffer.byteLength(raw) < 32) throw new ConfigError('KAVRIM_TOKEN_SECRET must be at least 32 characters long');
+  return raw;
 }
 
 function defaultUiDir(): string {

@@ -1,9 +1,170 @@
+import type { Generated } from 'kysely';
+
 /** Table shapes as Kysely sees them; each migration that adds a table adds its interface here. */
 export interface MetaTable {
   key: string;
   value: string;
 }
 
+export interface UsersTable {
+  id: string;
+  email: string;
+  username: string;
+  display_name: string | null;
+  password_hash: string | null;
+  avatar_url: string | null;
+  bio: string | null;
+  status: Generated<string>;
+  custom_status: string | null;
+  banner_color: string | null;
+  behavior_score: Generated<number>;
+  locale: string | null;
+  steam_id: string | null;
+  google_id: string | null;
+  needs_setup: Generated<number>;
+  kvkk_consent_at: string | null;
+  data_processing_consent_at: string | null;
+  active_avatar_decoration_id: string | null;
+  active_profile_effect_id: string | null;
+  active_name_plate_id: string | null;
+  active_name_color_id: string | null;
+  active_profile_banner_id: string | null;
+  active_chat_bubble_id: string | null;
+  active_theme_id: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface SessionsTable {
+  id: string;
+  user_id: string;
+  refresh_token_hash: string;
+  refresh_expires_at: string;
+  device_info: string | null;
+  ip_address: string | null;
+  created_at: string;
+  last_used_at: string;
+  revoked_at: string | null;
+}
+
+export interface SessionRefreshTokensTable {
+  token_hash: string;
+  session_id: string;
+  rotated_at: string;
+}
+
+export interface OneTimeCodesTable {
+  id: string;
+  email: string;
+  type: string;
+  code_hash: string;
+  attempts: Generated<number>;
+  created_at: string;
+  expires_at: string;
+  used_at: string | null;
+}
+
+export interface VerificationTokensTable {
+  token_hash: string;
+  email: string;
+  type: string;
+  expires_at: string;
+  used_at: string | null;
+}
+
+export interface OAuthProfilesTable {
+  token_hash: string;
+  provider: string;
+  provider_user_id: string;
+  email: string | null;
+  display_name: string | null;
+  expires_at: string;
+  used_at: string | null;
+}
+
+export interface OAuthLocalIdentitiesTable {
+  provider: string;
+  provider_user_id: string;
+  email: string | null;
+  display_name: string;
+  created_at: string;
+}
+
+export interface UploadsTable {
+  id: string;
+  user_id: string;
+  file_name: string;
+  original_name: string;
+  mime_type: string;
+  size: number;
+  server_id: string | null;
+  created_at: string;
+}
+
+export interface ServersTable {
+  id: string;
+  name: string;
+  description: string | null;
+  icon_url: string | null;
+  owner_id: string;
+  invite_code: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface ServerMembersTable {
+  id: string;
+  server_id: string;
+  user_id: string;
+  nickname: string | null;
+  joined_at: string;
+}
+
+export interface ChannelsTable {
+  id: string;
+  server_id: string;
+  name: string;
+  type: Generated<string>;
+  topic: string | null;
+  position: Generated<number>;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface DmChannelsTable {
+  id: string;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface DmChannelMembersTable {
+  dm_channel_id: string;
+  user_id: string;
+  joined_at: string;
+}
+
+export interface UserPresenceTable {
+  user_id: string;
+  last_seen_at: string;
+  current_activity: string | null;
+  current_activity_details: string | null;
+  updated_at: string;
+}
+
 export interface Database {
   meta: MetaTable;
+  users: UsersTable;
+  sessions: SessionsTable;
+  session_refresh_tokens: SessionRefreshTokensTable;
+  one_time_codes: OneTimeCodesTable;
+  verification_tokens: VerificationTokensTable;
+  oauth_profiles: OAuthProfilesTable;
+  oauth_local_identities: OAuthLocalIdentitiesTable;
+  uploads: UploadsTable;
+  servers: ServersTable;
+  server_members: ServerMembersTable;
+  channels: ChannelsTable;
+  dm_channels: DmChannelsTable;
+  dm_channel_members: DmChannelMembersTable;
+  user_presence: UserPresenceTable;
 }

@@ -1,0 +1,45 @@
+import type { FastifyBaseLogger } from 'fastify';
+import type { OtpType, OutboxMessage } from '@kavrim/contract';
+import { newId } from './tokenHash.js';
+
+const SUBJECTS: Record<OtpType, string> = {
+  register: 'Your Kavrim verification code',
+  reset: 'Reset your Kavrim password',
+  change: 'Confirm your Kavrim password change',
+};
+
+/**
+ * Where e-mail goes without a mail server: kept in memory (newest last, bounded) for the
+ * development endpoint, and announced in the log so that a person running the service locally
+ * can read their code. Nothing here is persisted.
+ */
+export class DevOutbox {
+  private readonly messages: OutboxMessage[] = [];
+
+  constructor(
+    private readonly log: FastifyBaseLogger,
+    private readonly limit = 500,
+  ) {}
+
+  sendCode(to: string, type: OtpType, code: string): void {
+    const message: OutboxMessage = {
+      id: newId(),
+      to,
+      subject: SUBJECTS[type],
+      text: `Your Kavrim code is ${code}. It expires in 10 minutes.`,
+      code,
+      type,
+      createdAt: new Date().toISOString(),
+    };
+    this.messages.push(message);
+    if (this.messages.length > this.limit) this.messages.shift();
+    // The local stand-in for a mail server: this line is the delivery.
+    this.log.info(`outbox: ${message.subject} for ${to}: ${code}`);
+  }
+
+  /** Messages to one address, newest first. */
+  for(email: string): OutboxMessage[] {
+    const wanted = email.trim().toLowerCase();
+    return this.messages.filter((m) => m.to.toLowerCase() === wanted).reverse();
+  }
+}

@@ -1,0 +1,166 @@
+import type { AuthTokens, SessionRecord } from '@kavrim/contract';
+import type { Db } from '../storage/database.js';
+import type { AccessTokenIssuer } from './accessTokens.js';
+import { hashToken, newId, randomToken } from './tokenHash.js';
+import { apiError } from '../errors/catalogue.js';
+
+export interface SessionOptions {
+  refreshTtlSeconds: number;
+}
+
+export interface DeviceFacts {
+  deviceInfo?: string | null;
+  ipAddress?: string | null;
+}
+
+export interface OpenOptions extends DeviceFacts {
+  /** Shorter lifetimes for tokens that travel where they may be seen (OAuth result links). */
+  accessTtlSeconds?: number;
+  firstRefreshTtlSeconds?: number;
+}
+
+/** Sessions with rotating refresh tokens: each token works once, and a reused one ends its session. */
+export class SessionService {
+  constructor(
+    private readonly db: Db,
+    private readonly tokens: AccessTokenIssuer,
+    private readonly options: SessionOptions,
+  ) {}
+
+  async open(userId: string, opts: OpenOptions = {}): Promise<AuthTokens & { sessionId: string }> {
+    const now = new Date();
+    const sessionId = newId();
+    const refreshToken = randomToken();
+    const refreshTtl = opts.firstRefreshTtlSeconds ?? this.options.refreshTtlSeconds;
+    await this.db
+      .insertInto('sessions')
+      .values({
+        id: sessionId,
+        user_id: userId,
+        refresh_token_hash: hashToken(refreshToken),
+        refresh_expires_at: new Date(now.getTime() + refreshTtl * 1000).toISOString(),
+        device_info: clip(opts.deviceInfo, 255),
+        ip_address: clip(opts.ipAddress, 64),
+        created_at: now.toISOString(),
+        last_used_at: now.toISOString(),
+        revoked_at: null,
+      })
+      .execute();
+    const accessToken = await this.tokens.sign({ userId, sessionId }, opts.accessTtlSeconds);
+    return { sessionId, accessToken, refreshToken };
+  }
+
+  /** Exchanges a refresh token for a new pair. A token that was already exchanged ends its session. */
+  async rotate(refreshToken: string, facts: DeviceFacts = {}): Promise<AuthTokens> {
+    const hash = hashToken(refreshToken);
+    const now = new Date();
+    // Failures leave the transaction by value: throwing inside would roll back the revocation of a reused token.
+    const outcome = await this.db.transaction().execute(async (trx): Promise<AuthTokens | null> => {
+      const session = await trx
+        .selectFrom('sessions')
+        .selectAll()
+        .where('refresh_token_hash', '=', hash)
+        .executeTakeFirst();
+      if (!session) {
+        const reused = await trx
+          .selectFrom('session_refresh_tokens')
+          .select('session_id')
+          .where('token_hash', '=', hash)
+          .executeTakeFirst();
+        if (reused) {
+          // Someone holds a token that was already exchanged: either copy may be the thief's.
+          await trx
+            .updateTable('sessions')
+            .set({ revoked_at: now.toISOString() })
+            .where('id', '=', reused.session_id)
+            .where('revoked_at', 'is', null)
+            .execute();
+        }
+        return null;
+      }
+      if (session.revoked_at || new Date(session.refresh_expires_at) <= now) return null;
+      const next = randomToken();
+      await trx
+        .insertInto('session_refresh_tokens')
+        .values({ token_hash: hash, session_id: session.id, rotated_at: now.toISOString() })
+        .execute();
+      await trx
+        .updateTable('sessions')
+        .set({
+          refresh_token_hash: hashToken(next),
+          refresh_expires_at: new Date(now.getTime() + this.options.refreshTtlSeconds * 1000).toISOString(),
+          last_used_at: now.toISOString(),
+          ...(facts.ipAddress ? { ip_address: clip(facts.ipAddress, 64) } : {}),
+          ...(facts.deviceInfo ? { device_info: clip(facts.deviceInfo, 255) } : {}),
+        })
+        .where('id', '=', session.id)
+        .execute();
+      const accessToken = await this.tokens.sign({ userId: session.user_id, sessionId: session.id });
+      return { accessToken, refreshToken: next };
+    });
+    if (!outcome) throw apiError('INVALID_REFRESH_TOKEN');
+    return outcome;
+  }
+
+  async revoke(sessionId: string): Promise<void> {
+    await this.db
+      .updateTable('sessions')
+      .set({ revoked_at: new Date().toISOString() })
+      .where('id', '=', sessionId)
+      .where('revoked_at', 'is', null)
+      .execute();
+  }
+
+  /** Revokes one of the user's own sessions; false when there is no such open session. */
+  async revokeOwn(userId: string, sessionId: string): Promise<boolean> {
+    const result = await this.db
+      .updateTable('sessions')
+      .set({ revoked_at: new Date().toISOString() })
+      .where('id', '=', sessionId)
+      .where('user_id', '=', userId)
+      .where('revoked_at', 'is', null)
+      .executeTakeFirst();
+    return Number(result.numUpdatedRows) > 0;
+  }
+
+  async revokeAllExcept(userId: string, keepSessionId: string | null): Promise<void> {
+    let query = this.db
+      .updateTable('sessions')
+      .set({ revoked_at: new Date().toISOString() })
+      .where('user_id', '=', userId)
+      .where('revoked_at', 'is', null);
+    if (keepSessionId) query = query.where('id', '!=', keepSessionId);
+    await query.execute();
+  }
+
+  async list(userId: string, currentSessionId: string): Promise<SessionRecord[]> {
+    const rows = await this.db
+      .selectFrom('sessions')
+      .select(['id', 'device_info', 'ip_address', 'last_used_at'])
+      .where('user_id', '=', userId)
+      .where('revoked_at', 'is', null)
+      .where('refresh_expires_at', '>', new Date().toISOString())
+      .orderBy('last_used_at', 'desc')
+      .execute();
+    return rows.map((row) => ({
+      id: row.id,
+      ...(row.device_info ? { deviceInfo: row.device_info } : {}),
+      ...(row.ip_address ? { ipAddress: row.ip_address } : {}),
+      lastUsedAt: row.last_used_at,
+      current: row.id === currentSessionId,
+    }));
+  }
+
+  async touch(sessionId: string): Promise<void> {
+    await this.db
+      .updateTable('sessions')
+      .set({ last_used_at: new Date().toISOString() })
+      .where('id', '=', sessionId)
+      .execute();
+  }
+}
+
+function clip(value: string | null | undefined, max: number): string | null {
+  if (!value) return null;
+  return value.length > max ? value.slice(0, max) : value;
+}

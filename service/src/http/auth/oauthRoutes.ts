@@ -1,0 +1,120 @@
+import crypto from 'node:crypto';
+import type { FastifyPluginAsync, FastifyReply } from 'fastify';
+import { z } from 'zod';
+import type { OAuthProvider } from '@kavrim/contract';
+import { completeOAuth, type OAuthSource } from '../../auth/oauth/completion.js';
+import { chooserPage, completionPage, errorPage, type Page } from '../../auth/oauth/pages.js';
+import { API_PREFIX } from '@kavrim/contract';
+
+const STATE_TTL_MS = 10 * 60 * 1000;
+
+const startQuery = z.object({ source: z.enum(['desktop', 'web']).catch('web') });
+const completeQuery = z.object({
+  provider: z.enum(['google', 'steam']),
+  source: z.enum(['desktop', 'web']),
+  state: z.string().min(1).max(128),
+  identity: z.string().min(1).max(64),
+  email: z.string().trim().max(254).optional(),
+  name: z.string().trim().max(32).optional(),
+});
+
+function send(reply: FastifyReply, view: Page, status = 200): FastifyReply {
+  return reply.status(status).headers(view.headers).send(view.html);
+}
+
+/**
+ * Google and Steam sign-in without outside providers: the start addresses lead to a local page
+ * where the user picks or creates an identity, and the result returns exactly as a provider's would.
+ * The state value binds a completion to a start page this service handed out (no forced sign-ins).
+ */
+export const oauthRoutes: FastifyPluginAsync = async (app) => {
+  const states = new Map<string, number>();
+  const issueState = (): string => {
+    const now = Date.now();
+    for (const [key, expires] of states) if (expires < now) states.delete(key);
+    const state = crypto.randomBytes(18).toString('base64url');
+    states.set(state, now + STATE_TTL_MS);
+    return state;
+  };
+  const takeState = (state: string): boolean => {
+    const expires = states.get(state);
+    states.delete(state);
+    return expires !== undefined && expires >= Date.now();
+  };
+
+  const start = (provider: OAuthProvider) => async (req: { query: unknown }, reply: FastifyReply) => {
+    const { source } = startQuery.parse(req.query ?? {});
+    const rows = await app.db
+      .selectFrom('oauth_local_identities')
+      .selectAll()
+      .where('provider', '=', provider)
+      .orderBy('created_at', 'desc')
+      .limit(20)
+      .execute();
+    const identities = rows.map((r) => ({
+      providerUserId: r.provider_user_id,
+      displayName: r.display_name,
+      email: r.email,
+    }));
+    return send(
+      reply,
+      chooserPage(provider, source, issueState(), `${API_PREFIX}/auth/oauth/local/complete`, identities),
+    );
+  };
+
+  app.get('/google/start', start('google'));
+  app.get('/google', start('google'));
+  app.get('/steam', start('steam'));
+  app.get('/steam/start', start('steam'));
+
+  app.get('/oauth/local/complete', async (req, reply) => {
+    const parsed = completeQuery.safeParse(req.query ?? {});
+    if (!parsed.success) return send(reply, errorPage('The sign-in request was incomplete.'), 400);
+    const query = parsed.data;
+    if (!takeState(query.state))
+      return send(reply, errorPage('This sign-in page expired. Start again from Kavrim.'), 400);
+    const provider = query.provider as OAuthProvider;
+    let providerUserId = query.identity;
+    if (providerUserId === 'new') {
+      const name = query.name;
+      const email = provider === 'google' ? query.email : undefined;
+      if (!name || (provider === 'google' && !(email && z.email().safeParse(email).success))) {
+        return send(reply, errorPage('A name (and for Google a valid e-mail address) is required.'), 400);
+      }
+      providerUserId =
+        provider === 'google'
+          ? crypto.randomInt(10 ** 9, 10 ** 10).toString() + crypto.randomInt(10 ** 9, 10 ** 10).toString()
+          : `7656119${crypto.randomInt(10 ** 9, 10 ** 10)}`;
+      await app.db
+        .insertInto('oauth_local_identities')
+        .values({
+          provider,
+          provider_user_id: providerUserId,
+          email: email ?? null,
+          display_name: name,
+          created_at: new Date().toISOString(),
+        })
+        .execute();
+    }
+    const identity = await app.db
+      .selectFrom('oauth_local_identities')
+      .selectAll()
+      .where('provider', '=', provider)
+      .where('provider_user_id', '=', providerUserId)
+      .executeTakeFirst();
+    if (!identity) return send(reply, errorPage('That identity is unknown here.'), 400);
+    const agent = req.headers['user-agent'];
+    const outcome = await completeOAuth(
+      app,
+      {
+        provider,
+        providerUserId,
+        // Steam never reports an address.
+        email: provider === 'google' ? identity.email : null,
+        displayName: identity.display_name,
+      },
+      { deviceInfo: typeof agent === 'string' ? agent : null, ipAddress: req.ip ?? null },
+    );
+    return send(reply, completionPage(outcome, query.source as OAuthSource, app.config.corsOrigins));
+  });
+};

@@ -1,0 +1,173 @@
+import type { FastifyPluginAsync, FastifyRequest } from 'fastify';
+import type {
+  AuthResponse,
+  CurrentUser,
+  OtpType,
+  OtpVerifyResponse,
+  RefreshResponse,
+  SessionRecord,
+} from '@kavrim/contract';
+import { parseInput } from '../validation.js';
+import { apiError } from '../../errors/catalogue.js';
+import { authOf, bearerToken, requireAuth } from '../../auth/guard.js';
+import { dummyPasswordHash, hashPassword, verifyPassword } from '../../auth/passwords.js';
+import { findUserByEmail, findUserById, toCurrentUser, toSignedInUser } from '../../auth/users.js';
+import { registerAccount } from '../../auth/registration.js';
+import {
+  changePasswordBody,
+  completeSetupBody,
+  loginBody,
+  otpSendBody,
+  otpVerifyBody,
+  refreshBody,
+  registerBody,
+  resetPasswordBody,
+  sessionParams,
+} from './schemas.js';
+
+const ok = { success: true } as const;
+
+function deviceFacts(req: FastifyRequest): { deviceInfo: string | null; ipAddress: string | null } {
+  const agent = req.headers['user-agent'];
+  return { deviceInfo: typeof agent === 'string' ? agent : null, ipAddress: req.ip ?? null };
+}
+
+export const authRoutes: FastifyPluginAsync = async (app) => {
+  app.post('/login', async (req): Promise<AuthResponse> => {
+    const body = parseInput(loginBody, req.body);
+    const user = await findUserByEmail(app.db, body.email);
+    // Unknown addresses still pay for a hash so that timing does not tell which addresses exist.
+    const valid = await verifyPassword(body.password, user?.password_hash ?? (await dummyPasswordHash));
+    if (!user || !user.password_hash || !valid) throw apiError('INVALID_CREDENTIALS');
+    const { accessToken, refreshToken } = await app.sessions.open(user.id, deviceFacts(req));
+    return { tokens: { accessToken, refreshToken }, user: toSignedInUser(user) };
+  });
+
+  app.post('/register', async (req): Promise<AuthResponse> => {
+    const body = parseInput(registerBody, req.body);
+    const user = await registerAccount(app, body);
+    const { accessToken, refreshToken } = await app.sessions.open(user.id, deviceFacts(req));
+    return { tokens: { accessToken, refreshToken }, user: toSignedInUser(user) };
+  });
+
+  app.post('/otp/send', async (req) => {
+    const body = parseInput(otpSendBody, req.body);
+    const type = body.type as OtpType;
+    let email = body.email;
+    if (type === 'change') {
+      // A password-change code always goes to the signed-in user's own address.
+      const claims = await app.verifyAccessToken(bearerToken(req));
+      const user = claims && (await findUserById(app.db, claims.userId));
+      if (!user) throw apiError('UNAUTHORIZED');
+      email = user.email;
+    } else {
+      const existing = await findUserByEmail(app.db, email);
+      if (type === 'register' && existing) throw apiError('EMAIL_TAKEN');
+      // A reset for an unknown address answers like any other so that addresses cannot be probed.
+      if (type === 'reset' && !existing) return ok;
+    }
+    const code = await app.oneTimeCodes.issue(email, type);
+    app.outbox.sendCode(email, type, code);
+    return ok;
+  });
+
+  app.post('/otp/verify', async (req): Promise<OtpVerifyResponse> => {
+    const body = parseInput(otpVerifyBody, req.body);
+    const verificationToken = await app.oneTimeCodes.verify(body.email, body.type as OtpType, body.code);
+    return { verificationToken };
+  });
+
+  app.post('/reset-password', async (req) => {
+    const body = parseInput(resetPasswordBody, req.body);
+    await app.oneTimeCodes.consumeVerification(body.email, 'reset', body.verificationToken);
+    const user = await findUserByEmail(app.db, body.email);
+    if (!user) throw apiError('VERIFICATION_INVALID');
+    await app.db
+      .updateTable('users')
+      .set({ password_hash: await hashPassword(body.newPassword), updated_at: new Date().toISOString() })
+      .where('id', '=', user.id)
+      .execute();
+    // Whoever knew the old password is signed out everywhere.
+    await app.sessions.revokeAllExcept(user.id, null);
+    return ok;
+  });
+
+  app.post('/refresh', async (req): Promise<RefreshResponse> => {
+    const body = parseInput(refreshBody, req.body);
+    const tokens = await app.sessions.rotate(body.refreshToken, { ipAddress: req.ip ?? null });
+    return { tokens };
+  });
+
+  app.post('/logout', { preHandler: requireAuth }, async (req) => {
+    await app.sessions.revoke(authOf(req).sessionId);
+    return ok;
+  });
+
+  app.get('/me', { preHandler: requireAuth }, async (req): Promise<CurrentUser> => {
+    const user = await findUserById(app.db, authOf(req).userId);
+    if (!user) throw apiError('UNAUTHORIZED');
+    return toCurrentUser(user);
+  });
+
+  app.post('/change-password', { preHandler: requireAuth }, async (req) => {
+    const body = parseInput(changePasswordBody, req.body);
+    const claims = authOf(req);
+    const user = await findUserById(app.db, claims.userId);
+    if (!user) throw apiError('UNAUTHORIZED');
+    if (user.password_hash && !(await verifyPassword(body.currentPassword, user.password_hash))) {
+      throw apiError('WRONG_PASSWORD');
+    }
+    await app.oneTimeCodes.consumeCode(user.email, 'change', body.code);
+    await app.db
+      .updateTable('users')
+      .set({ password_hash: await hashPassword(body.newPassword), updated_at: new Date().toISOString() })
+      .where('id', '=', user.id)
+      .execute();
+    await app.sessions.revokeAllExcept(user.id, claims.sessionId);
+    return ok;
+  });
+
+  app.get('/sessions', { preHandler: requireAuth }, async (req): Promise<SessionRecord[]> => {
+    const claims = authOf(req);
+    return app.sessions.list(claims.userId, claims.sessionId);
+  });
+
+  app.delete('/sessions/:id', { preHandler: requireAuth }, async (req) => {
+    const { id } = parseInput(sessionParams, req.params);
+    if (!(await app.sessions.revokeOwn(authOf(req).userId, id))) throw apiError('SESSION_NOT_FOUND');
+    return ok;
+  });
+
+  app.delete('/sessions', { preHandler: requireAuth }, async (req) => {
+    const claims = authOf(req);
+    await app.sessions.revokeAllExcept(claims.userId, claims.sessionId);
+    return ok;
+  });
+
+  app.post('/complete-setup', { preHandler: requireAuth }, async (req): Promise<CurrentUser> => {
+    const body = parseInput(completeSetupBody, req.body);
+    const userId = authOf(req).userId;
+    if (body.username) {
+      const clash = await app.db
+        .selectFrom('users')
+        .select('id')
+        .where((eb) => eb(eb.fn('lower', ['username']), '=', body.username!.toLowerCase()))
+        .where('id', '!=', userId)
+        .executeTakeFirst();
+      if (clash) throw apiError('USERNAME_TAKEN');
+    }
+    await app.db
+      .updateTable('users')
+      .set({
+        ...(body.username ? { username: body.username } : {}),
+        ...(body.displayName ? { display_name: body.displayName } : {}),
+        needs_setup: 0,
+        updated_at: new Date().toISOString(),
+      })
+      .where('id', '=', userId)
+      .execute();
+    const user = await findUserById(app.db, userId);
+    if (!user) throw apiError('UNAUTHORIZED');
+    return toCurrentUser(user);
+  });
+};
