@@ -1,0 +1,108 @@
+import type { FastifyInstance } from 'fastify';
+import { Server } from 'socket.io';
+import type { z } from 'zod';
+import { REALTIME_UNAUTHORIZED, type ClientEventName } from '@kavrim/contract';
+import { ClientEventRegistry, type ClientEventContext, type ClientEventPayload } from './clientEvents.js';
+import { registerCoreEvents } from './coreEvents.js';
+import { RealtimeEmitter } from './emitter.js';
+import { MembershipRepository } from './membership.js';
+import { PresenceRecorder } from './presence.js';
+import { serverRoom, sessionRoom, userRoom } from './rooms.js';
+import { DEFAULT_SLOW_CONSUMER_LIMITS, SlowConsumerGuard, type SlowConsumerLimits } from './slowConsumers.js';
+import type { RealtimeServer } from './types.js';
+
+export interface RealtimeOptions {
+  slowConsumers?: SlowConsumerLimits;
+}
+
+/**
+ * The service's realtime side as domains see it (`app.realtime`): the emitter every REST change is
+ * announced through, room upkeep on membership changes, presence, and registration of the handlers
+ * of further client events.
+ */
+export class RealtimeHub extends RealtimeEmitter {
+  readonly registry = new ClientEventRegistry();
+
+  constructor(
+    io: RealtimeServer,
+    membership: MembershipRepository,
+    readonly presence: PresenceRecorder,
+    readonly slowConsumers: SlowConsumerGuard,
+  ) {
+    super(io, membership);
+  }
+
+  /** Adds the handler of a client event a domain owns ("dm:message:delete" and the like). */
+  handle<E extends ClientEventName>(
+    event: E,
+    schema: z.ZodType<ClientEventPayload<E>> | null,
+    run: (ctx: ClientEventContext<E>) => void | Promise<void>,
+  ): void {
+    this.registry.handle(event, schema, run);
+  }
+}
+
+/**
+ * Attaches Socket.IO to the service's own HTTP server (same origin as the REST API) and decorates
+ * `app.realtime`. Needs `app.verifyAccessToken`; call it after the auth plugin.
+ */
+export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = {}): RealtimeHub {
+  const io: RealtimeServer = new Server(app.server, {
+    serveClient: false,
+    cors: { origin: app.config.corsOrigins, credentials: true },
+  });
+  const log = app.log.child({ module: 'realtime' });
+  const onError = (err: unknown): void => log.error({ err }, 'realtime handler failed');
+
+  const membership = new MembershipRepository(app.db);
+  const emitter = new RealtimeEmitter(io, membership);
+  const presence = new PresenceRecorder(app.db, membership, emitter, onError);
+  const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, queued) =>
+    log.warn({ userId, queued }, 'dropped a connection that fell behind'),
+  );
+  const hub = new RealtimeHub(io, membership, presence, guard);
+  registerCoreEvents(hub.registry, membership, presence);
+
+  io.use((socket, next) => {
+    const auth: unknown = socket.handshake.auth;
+    const token = typeof auth === 'object' && auth !== null ? (auth as { token?: unknown }).token : undefined;
+    const refuse = (): void => next(new Error(REALTIME_UNAUTHORIZED));
+    if (typeof token !== 'string' || token === '') return refuse();
+    app.verifyAccessToken(token).then(async (claims) => {
+      if (!claims) return refuse();
+      const username = await membership.usernameOf(claims.userId);
+      if (username === null) return refuse();
+      socket.data = { userId: claims.userId, sessionId: claims.sessionId, username };
+      next();
+    }, refuse);
+  });
+
+  io.on('connection', (socket) => {
+    const { userId, sessionId } = socket.data;
+    hub.registry.install(socket, (err, event) => log.error({ err, event, userId }, 'realtime event failed'));
+    void socket.join([userRoom(userId), sessionRoom(sessionId)]);
+    void presence.connected(userId);
+    socket.once('disconnect', () => void presence.disconnected(userId));
+    membership.serverIdsOfUser(userId).then((serverIds) => {
+      if (socket.connected && serverIds.length > 0) void socket.join(serverIds.map(serverRoom));
+    }, onError);
+  });
+
+  guard.start();
+  app.addHook('preClose', (done) => {
+    guard.stop();
+    // Open WebSocket connections would otherwise keep the HTTP server from closing.
+    for (const socket of io.of('/').sockets.values()) socket.disconnect(true);
+    io.engine.close();
+    done();
+  });
+
+  app.decorate('realtime', hub);
+  return hub;
+}
+
+declare module 'fastify' {
+  interface FastifyInstance {
+    realtime: RealtimeHub;
+  }
+}

@@ -1,0 +1,172 @@
+import type { SelectableStatus, UserStatus } from '@kavrim/contract';
+import type { Db } from '../storage/database.js';
+import type { RealtimeEmitter } from './emitter.js';
+import type { MembershipRepository } from './membership.js';
+import { serverRoom, userRoom } from './rooms.js';
+
+/** Extra users who should hear a user's presence (friends, once they exist); resolves to their ids. */
+export type PresenceAudience = (userId: string) => Promise<readonly string[]>;
+
+/**
+ * Records presence and announces it with "user:status" / "user:activity" to everyone who shares a
+ * server with the user, to the user's own connections, and to any audience added later.
+ *
+ * The status the user chose lives on `users.status`. An automatic idle is only held in memory:
+ * persisting it would leave a user who quit while idle shown as idle on the next start, since the
+ * client announces "ONLINE" only after an idle it set itself in the same run.
+ *
+ * Connections are counted per user in this process: the first one announces the user's status,
+ * the last one leaving announces "OFFLINE" and clears the activity. A user who chose "OFFLINE"
+ * (invisible) is never announced as anything else.
+ */
+export class PresenceRecorder {
+  private readonly connections = new Map<string, number>();
+  private readonly autoStatus = new Map<string, SelectableStatus>();
+  private readonly activities = new Map<string, string>();
+  private readonly audiences: PresenceAudience[] = [];
+  // Announcements of one user run one after the other so that a quick disconnect and reconnect
+  // cannot reach others as "ONLINE" followed by a late "OFFLINE".
+  private readonly chains = new Map<string, Promise<void>>();
+
+  constructor(
+    private readonly db: Db,
+    private readonly membership: MembershipRepository,
+    private readonly emitter: RealtimeEmitter,
+    private readonly onError: (err: unknown) => void,
+  ) {}
+
+  addAudience(audience: PresenceAudience): void {
+    this.audiences.push(audience);
+  }
+
+  isOnline(userId: string): boolean {
+    return (this.connections.get(userId) ?? 0) > 0;
+  }
+
+  connected(userId: string): Promise<void> {
+    const count = (this.connections.get(userId) ?? 0) + 1;
+    this.connections.set(userId, count);
+    return this.serialize(userId, async () => {
+      await this.touch(userId);
+      if (count !== 1 || !this.isOnline(userId)) return;
+      const status = await this.effectiveStatus(userId);
+      if (status !== 'OFFLINE') await this.announceStatus(userId, status);
+    });
+  }
+
+  disconnected(userId: string): Promise<void> {
+    const count = Math.max(0, (this.connections.get(userId) ?? 0) - 1);
+    if (count > 0) {
+      this.connections.set(userId, count);
+      return Promise.resolve();
+    }
+    this.connections.delete(userId);
+    this.autoStatus.delete(userId);
+    const hadActivity = this.activities.delete(userId);
+    return this.serialize(userId, async () => {
+      if (this.isOnline(userId)) return;
+      await this.writeActivity(userId, null, null);
+      const chosen = await this.chosenStatus(userId);
+      if (chosen !== 'OFFLINE') await this.announceStatus(userId, 'OFFLINE');
+      if (hadActivity) await this.announceActivity(userId, null, null);
+    });
+  }
+
+  heartbeat(userId: string): Promise<void> {
+    return this.serialize(userId, () => this.touch(userId));
+  }
+
+  /**
+   * A status published by the user (`auto` false) is stored and announced; an automatic one is
+   * announced and held until the user's next status or the last connection ends.
+   */
+  setStatus(userId: string, status: SelectableStatus, auto = false): Promise<void> {
+    return this.serialize(userId, async () => {
+      if (auto) {
+        this.autoStatus.set(userId, status);
+      } else {
+        this.autoStatus.delete(userId);
+        await this.db
+          .updateTable('users')
+          .set({ status, updated_at: new Date().toISOString() })
+          .where('id', '=', userId)
+          .execute();
+      }
+      await this.announceStatus(userId, status);
+    });
+  }
+
+  setActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
+    return this.serialize(userId, async () => {
+      if (activity === null) this.activities.delete(userId);
+      else this.activities.set(userId, activity);
+      await this.writeActivity(userId, activity, details);
+      await this.announceActivity(userId, activity, details);
+    });
+  }
+
+  /** The status others should see now: "OFFLINE" without a connection. */
+  async effectiveStatus(userId: string): Promise<UserStatus> {
+    if (!this.isOnline(userId)) return 'OFFLINE';
+    return this.autoStatus.get(userId) ?? (await this.chosenStatus(userId));
+  }
+
+  private async chosenStatus(userId: string): Promise<UserStatus> {
+    const row = await this.db.selectFrom('users').select('status').where('id', '=', userId).executeTakeFirst();
+    return (row?.status as UserStatus | undefined) ?? 'ONLINE';
+  }
+
+  private async announceStatus(userId: string, status: UserStatus): Promise<void> {
+    this.emitter.toRooms(await this.audienceRooms(userId)).emit('user:status', { userId, status });
+  }
+
+  private async announceActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
+    this.emitter.toRooms(await this.audienceRooms(userId)).emit('user:activity', { userId, activity, details });
+  }
+
+  private async audienceRooms(userId: string): Promise<string[]> {
+    const serverIds = await this.membership.serverIdsOfUser(userId);
+    const extra = (await Promise.all(this.audiences.map((audience) => audience(userId)))).flat();
+    return [userRoom(userId), ...serverIds.map(serverRoom), ...extra.map(userRoom)];
+  }
+
+  private async touch(userId: string): Promise<void> {
+    const now = new Date().toISOString();
+    await this.db
+      .insertInto('user_presence')
+      .values({ user_id: userId, last_seen_at: now, updated_at: now })
+      .onConflict((oc) => oc.column('user_id').doUpdateSet({ last_seen_at: now }))
+      .execute();
+  }
+
+  private async writeActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
+    const now = new Date().toISOString();
+    await this.db
+      .insertInto('user_presence')
+      .values({
+        user_id: userId,
+        last_seen_at: now,
+        current_activity: activity,
+        current_activity_details: details,
+        updated_at: now,
+      })
+      .onConflict((oc) =>
+        oc.column('user_id').doUpdateSet({
+          current_activity: activity,
+          current_activity_details: details,
+          updated_at: now,
+        }),
+      )
+      .execute();
+  }
+
+  private serialize(userId: string, step: () => Promise<void>): Promise<void> {
+    const previous = this.chains.get(userId) ?? Promise.resolve();
+    const next = previous.then(step).catch(this.onError);
+    this.chains.set(userId, next);
+    void next.then(() => {
+      if (this.chains.get(userId) === next) this.chains.delete(userId);
+    });
+    return next;
+  }
+}
