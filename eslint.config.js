@@ -26,6 +26,12 @@ export default tseslint.config(
     files: ['ui/**/*.{ts,tsx}'],
     ignores: ['ui/core/**'],
     rules: {
+      'no-restricted-globals': [
+        'error',
+        { name: 'alert', message: 'Use DialogService (ui/core/dialog).' },
+        { name: 'confirm', message: 'Use DialogService (ui/core/dialog).' },
+        { name: 'prompt', message: 'Use DialogService (ui/core/dialog).' },
+      ],
       'no-restricted-imports': [
         'error',
         {

@@ -1,28 +1,29 @@
-import { useEffect, useState } from 'react';
-import type { HealthResponse } from '@kavrim/contract';
-import { config } from '../core/config';
+import { BrowserRouter } from 'react-router-dom';
+import { DialogHost } from './dialogs/DialogHost';
+import { AppRoutes } from './routes/AppRoutes';
+import { shellSlots } from './slots';
+import { Splash } from './splash/Splash';
+import { GlobalInputGuards } from './startup/GlobalInputGuards';
+import { SessionRestore } from './startup/SessionRestore';
+import { useUpdateChecks, useWindowSizeFollowsSession } from './startup/useStartupEffects';
+import { ToastStack } from './toasts/ToastStack';
 
-type ServiceState = 'checking' | 'ok' | 'unreachable';
-
-/** Placeholder shell: shows that the page runs and reaches its service. */
+/** The root, mounted in start-up order; the routes live underneath the splash. */
 export function App() {
-  const [state, setState] = useState<ServiceState>('checking');
-
-  useEffect(() => {
-    let live = true;
-    fetch(`${config().apiUrl}/api/v1/health`)
-      .then((res) => (res.ok ? (res.json() as Promise<HealthResponse>) : null))
-      .then((body) => live && setState(body?.status === 'ok' ? 'ok' : 'unreachable'))
-      .catch(() => live && setState('unreachable'));
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  const { DeepLinkHandler, UpdateDialog, SessionSideEffects } = shellSlots();
+  useUpdateChecks();
+  useWindowSizeFollowsSession();
   return (
-    <main data-testid="app" data-service={state}>
-      <h1>Kavrim</h1>
-      <p>Service: {state}</p>
-    </main>
+    <BrowserRouter>
+      <SessionRestore />
+      <SessionSideEffects />
+      <DeepLinkHandler />
+      <GlobalInputGuards />
+      <Splash />
+      <AppRoutes />
+      <ToastStack />
+      <DialogHost />
+      <UpdateDialog />
+    </BrowserRouter>
   );
 }

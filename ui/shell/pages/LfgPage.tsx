@@ -1,0 +1,5 @@
+import { PlaceholderPage } from './PlaceholderPage';
+
+export default function LfgPage() {
+  return <PlaceholderPage title="Oyun" testId="lfg-page" />;
+}

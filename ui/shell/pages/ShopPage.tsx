@@ -1,0 +1,5 @@
+import { PlaceholderPage } from './PlaceholderPage';
+
+export default function ShopPage() {
+  return <PlaceholderPage title="Mağaza" testId="shop-page" />;
+}

@@ -1,0 +1,5 @@
+import { PlaceholderPage } from './PlaceholderPage';
+
+export default function StarsPage() {
+  return <PlaceholderPage title="River" testId="stars-page" />;
+}
