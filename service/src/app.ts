@@ -20,12 +20,14 @@ import { serveUploads } from './storage/uploads.js';
 export interface AppDeps {
   config: ServiceConfig;
   db: Db;
+  /** Where the log goes instead of standard output (tests read it back). */
+  logStream?: NodeJS.WritableStream;
 }
 
 /** Builds the whole service (routes, error shape, front-end files) without listening. */
-export async function buildApp({ config, db }: AppDeps): Promise<FastifyInstance> {
+export async function buildApp({ config, db, logStream }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
-    logger: loggerOptions(),
+    logger: loggerOptions(process.env, logStream),
     bodyLimit: config.bodyLimitBytes,
   });
   app.decorate('db', db);

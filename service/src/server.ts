@@ -12,11 +12,14 @@ export interface RunningService {
 }
 
 /** Prepares storage, migrates and listens. Throws ConfigError with a readable message on setup faults. */
-export async function startService(config: ServiceConfig): Promise<RunningService> {
+export async function startService(
+  config: ServiceConfig,
+  options: { logStream?: NodeJS.WritableStream } = {},
+): Promise<RunningService> {
   prepareDataDir(config.dataDir);
   const db = openDatabase(config.dataDir);
   await migrateToLatest(db);
-  const app = await buildApp({ config, db });
+  const app = await buildApp({ config, db, logStream: options.logStream });
   app.addHook('onClose', async () => {
     await db.destroy();
   });

@@ -9,11 +9,14 @@ export interface TestService extends RunningService {
 }
 
 /** Starts the real service on a free port with a fresh data folder. */
-export async function startTestService(overrides: Partial<ServiceConfig> = {}): Promise<TestService> {
+export async function startTestService(
+  overrides: Partial<ServiceConfig> = {},
+  options: { logStream?: NodeJS.WritableStream } = {},
+): Promise<TestService> {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-service-'));
   process.env.KAVRIM_LOG = '0';
   const config = { ...loadConfig({}), port: 0, dataDir, dev: true, uiDir: null, ...overrides };
-  const service = await startService(config);
+  const service = await startService(config, options);
   return {
     ...service,
     dataDir,

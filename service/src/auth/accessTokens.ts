@@ -1,3 +1,4 @@
+import crypto from 'node:crypto';
 import { SignJWT, jwtVerify } from 'jose';
 import type { Db } from '../storage/database.js';
 
@@ -34,6 +35,7 @@ export function createAccessTokenIssuer(secret: Uint8Array, defaultTtlSeconds: n
         .setIssuer(ISSUER)
         .setAudience(AUDIENCE)
         .setIssuedAt()
+        .setJti(crypto.randomUUID())
         .setExpirationTime(Math.floor(Date.now() / 1000) + ttlSeconds)
         .sign(secret);
     },

@@ -4,9 +4,13 @@ import type { FastifyServerOptions } from 'fastify';
  * Logger options for the request log. Query strings can carry tokens (OAuth results, account
  * links) and bodies carry passwords and codes, so only the path is logged and bodies never are.
  */
-export function loggerOptions(env: NodeJS.ProcessEnv = process.env): FastifyServerOptions['logger'] {
-  if (env.KAVRIM_LOG === '0') return false;
+export function loggerOptions(
+  env: NodeJS.ProcessEnv = process.env,
+  stream?: NodeJS.WritableStream,
+): FastifyServerOptions['logger'] {
+  if (env.KAVRIM_LOG === '0' && !stream) return false;
   return {
+    ...(stream ? { stream } : {}),
     level: env.KAVRIM_LOG_LEVEL ?? 'info',
     redact: { paths: ['req.headers.authorization', 'req.headers.cookie'], censor: '[redacted]' },
     serializers: {

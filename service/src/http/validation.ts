@@ -8,14 +8,23 @@ import { validationError } from '../errors/ApiError.js';
 export function parseInput<S extends z.ZodType>(schema: S, value: unknown): z.output<S> {
   const result = schema.safeParse(value ?? {});
   if (result.success) return result.data;
-  throw validationError(result.error.issues.map(describeIssue));
+  throw validationError(result.error.issues.map((issue) => describeIssue(issue, value)));
 }
 
-function describeIssue(issue: z.core.$ZodIssue): string {
+function describeIssue(issue: z.core.$ZodIssue, input: unknown): string {
   const field = issue.path.map(String).join('.');
   if (!field) return issue.code === 'invalid_type' ? 'Request body must be a JSON object' : issue.message;
-  if (issue.code === 'invalid_type' && issue.input === undefined) return `${field} is required`;
+  if (issue.code === 'invalid_type' && valueAt(input, issue.path) === undefined) return `${field} is required`;
   return `${field} ${issue.message}`;
+}
+
+function valueAt(input: unknown, path: PropertyKey[]): unknown {
+  let current = input;
+  for (const key of path) {
+    if (current === null || typeof current !== 'object') return undefined;
+    current = (current as Record<PropertyKey, unknown>)[key];
+  }
+  return current;
 }
 
 /** Field rules shared by several routes; messages read after the field name. */
