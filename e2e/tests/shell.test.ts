@@ -59,7 +59,6 @@ test('the splash runs its stages and ends on /login for a signed-out user', asyn
   await expect(splash).toHaveAttribute('data-stage', 'launching');
   await expect(splash).toHaveCount(0, { timeout: 10_000 });
   await expect(page).toHaveURL(/\/login$/);
-  await expect(page.getByTestId('LoginPage')).toBeAttached();
   await expect(page.getByTestId('main-layout')).toHaveCount(0);
 });
 

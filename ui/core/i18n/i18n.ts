@@ -20,6 +20,7 @@ export function initI18n(language: string, tables: Record<string, TextTree> = lo
     // Values go in as they are; texts carrying HTML are sanitized where they are shown.
     interpolation: { escapeValue: false },
     returnNull: false,
+    showSupportNotice: false,
     react: { useSuspense: false },
   });
 }
