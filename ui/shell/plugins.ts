@@ -1,6 +1,6 @@
 /**
- * Subsystems register their shell parts here (one import each, before the first render), e.g.
- * `import '../communities/shell';` where that module calls `registerShellSlots({...})`.
- * Until a subsystem lands, its slots stay empty.
+ * Subsystems register their shell parts here, one import each, before the first render: the
+ * imported module calls `registerShellSlots({...})` (see slots.tsx). A slot no subsystem fills
+ * renders nothing.
  */
-export {};
+import './auth/register';

@@ -11,13 +11,13 @@ import {
 } from '../api/tokens';
 import { emitSignedIn, emitSignedOut } from './sessionEvents';
 
-export type { CurrentUser };
+export type { CurrentUser as CurrentUserRecord };
 
 /**
  * The user record as held here. After a password sign-in only the five fields of the answer
  * are known; the rest arrives with the next `GET /auth/me`.
  */
-export type AuthUser = SignedInUser & Partial<CurrentUser>;
+export type AuthUser = Pick<SignedInUser, 'id' | 'email' | 'username' | 'displayName'> & Partial<CurrentUser>;
 
 export interface AuthState {
   token: string | null;
@@ -90,7 +90,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
   login: (accessToken, refreshToken, user) => {
     storeTokens(accessToken, refreshToken);
     set({ token: accessToken, refreshToken, user, isAuthenticated: true });
-    emitSignedIn(user as CurrentUser);
+    emitSignedIn(user);
   },
   setTokens: (accessToken, refreshToken) => {
     storeTokens(accessToken, refreshToken);

@@ -9,6 +9,29 @@
  *   failed restore). The realtime connection is torn down here.
  * - For a new access token after a refresh (to reconnect with), use `onAccessTokenChange` from
  *   `core/api`.
+ * - Invites: `setInviteJoiner(fn)` installs the join routine the deep links and the pending
+ *   invite ("kavrim_pending_invite", joined 1.5 s after sign-in) use.
  */
-export { useAuthStore, currentUserOf, type AuthState, type AuthUser, type CurrentUser } from './AuthStore';
+export {
+  useAuthStore,
+  currentUserOf,
+  type AuthState,
+  type AuthUser,
+  type AuthUser as CurrentUser,
+  type CurrentUserRecord,
+} from './AuthStore';
 export { onSignedIn, onSignedOut } from './sessionEvents';
+export * from './validation';
+export * from './oauthResults';
+export * from './oauthSession';
+export {
+  PENDING_INVITE_KEY,
+  PENDING_INVITE_DELAY_MS,
+  setInviteJoiner,
+  joinInvite,
+  storePendingInvite,
+  takePendingInvite,
+  watchPendingInvite,
+  type InviteJoiner,
+} from './pendingInvite';
+export { applyOAuthResult, handleDeepLink, inviteCodeOf, loadPage, type PageLoader } from './deepLinks';

@@ -1,6 +1,6 @@
-import type { CurrentUser } from '@kavrim/contract';
+import type { AuthUser } from './AuthStore';
 
-type SignedInListener = (user: CurrentUser) => void;
+type SignedInListener = (user: AuthUser) => void;
 type SignedOutListener = () => void;
 
 const signedIn = new Set<SignedInListener>();
@@ -25,7 +25,7 @@ export function onSignedOut(listener: SignedOutListener): () => void {
   };
 }
 
-export function emitSignedIn(user: CurrentUser): void {
+export function emitSignedIn(user: AuthUser): void {
   for (const listener of [...signedIn]) {
     try {
       listener(user);

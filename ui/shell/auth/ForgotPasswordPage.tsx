@@ -1,4 +1,211 @@
-/** Placeholder until the sign-in work lands. */
+import { useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Link } from 'react-router-dom';
+import { OTP_COOLDOWN } from '@kavrim/contract';
+import { authApi, errorMessageOf } from '../../core/api';
+import {
+  checkCode,
+  checkEmail,
+  checkNewPassword,
+  checkRepeat,
+  normalizeCode,
+  VALIDATION_DEFAULTS,
+  type ValidationKey,
+} from '../../core/auth';
+import { currentLanguage } from '../../core/i18n';
+import { AuthFrame, Field, GeneralError } from './AuthFrame';
+import { CodeStep } from './CodeStep';
+import { emptyDigits, type Digits } from './codeBoxes';
+import { useCooldown } from './useCooldown';
+
+type Step = 'email' | 'otp' | 'newPassword' | 'success';
+
+/** "/forgot-password": e-mail, code, new password, done. Never reveals whether an address is registered. */
 export function ForgotPasswordPage() {
-  return <div data-testid="ForgotPasswordPage" />;
+  const { t } = useTranslation();
+  const cooldown = useCooldown();
+  const [step, setStep] = useState<Step>('email');
+  const [email, setEmail] = useState('');
+  const [digits, setDigits] = useState<Digits>(emptyDigits);
+  const [verificationToken, setVerificationToken] = useState('');
+  const [password, setPassword] = useState('');
+  const [repeat, setRepeat] = useState('');
+  const [fieldErrors, setFieldErrors] = useState<Record<string, ValidationKey | null>>({});
+  const [codeError, setCodeError] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [resending, setResending] = useState(false);
+  const text = (key: ValidationKey | null | undefined) => (key ? t(key, VALIDATION_DEFAULTS[key]) : null);
+
+  /** True when the code step may be shown: success, or any failure but the cooldown. */
+  const requestCode = async (): Promise<boolean> => {
+    try {
+      await authApi.sendOtp({ email, type: 'reset', locale: currentLanguage() });
+    } catch (err) {
+      const message = errorMessageOf(err);
+      if (message === OTP_COOLDOWN) {
+        setError(message);
+        return false;
+      }
+    }
+    cooldown.start();
+    return true;
+  };
+
+  const submitEmail = async (event: FormEvent) => {
+    event.preventDefault();
+    const found = checkEmail(email);
+    setFieldErrors({ email: found });
+    if (found) return;
+    setError(null);
+    setBusy(true);
+    const proceed = await requestCode();
+    setBusy(false);
+    if (proceed) {
+      setDigits(emptyDigits());
+      setCodeError(null);
+      setStep('otp');
+    }
+  };
+
+  const resend = async () => {
+    setResending(true);
+    setError(null);
+    await requestCode();
+    setResending(false);
+  };
+
+  const verify = async () => {
+    const code = digits.join('');
+    const found = checkCode(code);
+    if (found) {
+      setCodeError(text(found));
+      return;
+    }
+    setCodeError(null);
+    setBusy(true);
+    try {
+      const answer = await authApi.verifyOtp({ email, code: normalizeCode(code), type: 'reset' });
+      setVerificationToken(answer.verificationToken);
+      setError(null);
+      setStep('newPassword');
+    } catch (err) {
+      setCodeError(errorMessageOf(err));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const reset = async (event: FormEvent) => {
+    event.preventDefault();
+    const found = { password: checkNewPassword(password), repeat: checkRepeat(password, repeat) };
+    setFieldErrors(found);
+    if (found.password || found.repeat) return;
+    setError(null);
+    setBusy(true);
+    try {
+      await authApi.resetPassword({ email, verificationToken, newPassword: password });
+      setStep('success');
+    } catch (err) {
+      setError(errorMessageOf(err));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AuthFrame testId="ForgotPasswordPage">
+      <h1 className="auth-title">{t('forgotPassword.title', 'Reset Password')}</h1>
+      <GeneralError message={error} />
+
+      {step === 'email' ? (
+        <form className="auth-form" onSubmit={submitEmail} noValidate>
+          <p className="auth-subtitle">
+            {t('forgotPassword.subtitle', "Enter your email and we'll send you a code to reset your password.")}
+          </p>
+          <Field label={t('auth.email', 'Email')} error={text(fieldErrors.email)}>
+            <input
+              type="email"
+              name="email"
+              autoComplete="email"
+              value={email}
+              onChange={(e) => setEmail(e.target.value)}
+              autoFocus
+            />
+          </Field>
+          <button type="submit" className="auth-primary" disabled={busy}>
+            {busy ? t('common.loading', 'Loading...') : t('otp.sendCode', 'Send Code')}
+          </button>
+        </form>
+      ) : null}
+
+      {step === 'otp' ? (
+        <CodeStep
+          email={email}
+          digits={digits}
+          onDigits={setDigits}
+          codeError={codeError}
+          busy={busy}
+          cooldown={cooldown.seconds}
+          resending={resending}
+          onVerify={() => void verify()}
+          onResend={() => void resend()}
+          onBack={() => {
+            setError(null);
+            setStep('email');
+          }}
+        />
+      ) : null}
+
+      {step === 'newPassword' ? (
+        <form className="auth-form" onSubmit={reset} noValidate>
+          <Field
+            label={t('forgotPassword.newPassword', 'New password')}
+            error={text(fieldErrors.password)}
+            hint={t('register.passwordHint', 'At least 8 characters, 1 uppercase letter and 1 number')}
+          >
+            <input
+              type="password"
+              name="newPassword"
+              autoComplete="new-password"
+              value={password}
+              onChange={(e) => setPassword(e.target.value)}
+              autoFocus
+            />
+          </Field>
+          <Field label={t('forgotPassword.confirmPassword', 'Confirm password')} error={text(fieldErrors.repeat)}>
+            <input
+              type="password"
+              name="confirmPassword"
+              autoComplete="new-password"
+              value={repeat}
+              onChange={(e) => setRepeat(e.target.value)}
+            />
+          </Field>
+          <button type="submit" className="auth-primary" disabled={busy}>
+            {busy ? t('common.loading', 'Loading...') : t('forgotPassword.resetButton', 'Reset Password')}
+          </button>
+        </form>
+      ) : null}
+
+      {step === 'success' ? (
+        <div className="auth-form auth-success" data-testid="reset-success">
+          <div className="auth-success-mark">✓</div>
+          <h2>{t('forgotPassword.resetSuccess', 'Password reset!')}</h2>
+          <p className="auth-subtitle">{t('forgotPassword.loginNow', 'You can now log in with your new password.')}</p>
+          <Link className="auth-primary auth-button-link" to="/login">
+            {t('forgotPassword.backToLogin', 'Back to Login')}
+          </Link>
+        </div>
+      ) : null}
+
+      {step !== 'success' ? (
+        <p className="auth-switch">
+          <Link className="auth-link" to="/login">
+            {t('forgotPassword.backToLogin', 'Back to Login')}
+          </Link>
+        </p>
+      ) : null}
+    </AuthFrame>
+  );
 }

@@ -1,0 +1,56 @@
+import type { ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { closeWindow } from './external';
+import './auth.css';
+
+/** The frame every sign-in screen shares: the product word, a close button, one card. */
+export function AuthFrame({ children, testId }: { children: ReactNode; testId: string }) {
+  const { t } = useTranslation();
+  return (
+    <div className="auth-screen" data-testid={testId}>
+      <button type="button" className="auth-close" aria-label={t('common.close', 'Close')} onClick={closeWindow}>
+        ×
+      </button>
+      <div className="auth-card">
+        <div className="auth-brand">KAVRIM</div>
+        {children}
+      </div>
+    </div>
+  );
+}
+
+/** A labelled input with its message under it. */
+export function Field({
+  label,
+  error,
+  hint,
+  children,
+}: {
+  label: string;
+  error?: string | null;
+  hint?: string;
+  children: ReactNode;
+}) {
+  return (
+    <label className="auth-field">
+      <span className="auth-label">{label}</span>
+      {children}
+      {error ? (
+        <span className="auth-field-error" role="alert">
+          {error}
+        </span>
+      ) : hint ? (
+        <span className="auth-hint">{hint}</span>
+      ) : null}
+    </label>
+  );
+}
+
+export function GeneralError({ message }: { message: string | null }) {
+  if (!message) return null;
+  return (
+    <div className="auth-error" role="alert" data-testid="auth-error">
+      {message}
+    </div>
+  );
+}

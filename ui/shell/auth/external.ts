@@ -1,0 +1,26 @@
+import { hostOpener, hostWindow, isInHost } from '../../core/host';
+
+/** The public web site (terms, privacy, data disclosure); the host or a build may set another. */
+export function publicSiteUrl(): string {
+  const injected = (window.__KAVRIM_CONFIG__ as { webUrl?: string } | undefined)?.webUrl;
+  const built = import.meta.env.VITE_KAVRIM_WEB_URL as string | undefined;
+  return (injected || built || 'https://kavrim.app').replace(/\/+$/, '');
+}
+
+/** Opens a page in the user's browser: the host's opener inside the host, a new tab otherwise. */
+export function openInBrowser(url: string): void {
+  if (isInHost()) {
+    hostOpener.openUrl(url).catch(() => undefined);
+    return;
+  }
+  window.open(url, '_blank', 'noopener,noreferrer');
+}
+
+/** The corner close button: hides the window inside the host, closes the tab in a browser. */
+export function closeWindow(): void {
+  if (isInHost()) {
+    hostWindow.hide().catch(() => undefined);
+    return;
+  }
+  window.close();
+}
