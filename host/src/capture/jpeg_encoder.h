@@ -9,10 +9,12 @@
 namespace kavrim::capture {
 
 // Baseline JFIF, three components, quality 85 (standard tables scaled by 30), full size. One encoder is
-// reused for every frame of a capture loop so libjpeg's tables and buffers are set up once.
+// reused for every frame of a capture loop so libjpeg's state is set up once. Large frames are cut into
+// horizontal strips encoded on several threads and joined with restart markers into one baseline JPEG.
 class JpegEncoder {
  public:
-  JpegEncoder();
+  // threads 0: one per core, at most four.
+  explicit JpegEncoder(unsigned threads = 0);
   ~JpegEncoder();
   JpegEncoder(const JpegEncoder&) = delete;
   JpegEncoder& operator=(const JpegEncoder&) = delete;

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -72,12 +73,6 @@ double processCpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
 // CPU seconds the given process (the X server) has used, from /proc; negative when unknown.
 double otherProcessCpuSeconds(const char* pid) {
   if (pid == nullptr || *pid == '\0') return -1;
@@ -99,23 +94,22 @@ double otherProcessCpuSeconds(const char* pid) {
   return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int benchEncode(std::uint32_t width, std::uint32_t height, double seconds) {
+void benchEncode(std::uint32_t width, std::uint32_t height, unsigned threads, double seconds) {
   const auto picture = desktopPicture(width, height);
   const ImageView view{picture.data(), width, height, static_cast<std::size_t>(width) * 4};
-  JpegEncoder encoder;
+  JpegEncoder encoder(threads);
   std::size_t frames = 0, bytes = 0;
   encoder.encode(view);  // warm-up
   const auto started = Clock::now();
-  const double cpu_started = threadCpuSeconds();
+  const double cpu_started = processCpuSeconds();
   while (std::chrono::duration<double>(Clock::now() - started).count() < seconds) {
     bytes += encoder.encode(view).size();
     ++frames;
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  const double cpu = threadCpuSeconds() - cpu_started;
-  std::printf("encode %ux%u: %.1f frames/s on one core, %.2f ms CPU per frame, %.0f KB per frame\n", width, height,
-              frames / elapsed, cpu * 1000 / frames, bytes / 1024.0 / frames);
-  return 0;
+  const double cpu = processCpuSeconds() - cpu_started;
+  std::printf("encode %ux%u on %u thread%s: %.1f frames/s, %.2f ms CPU per frame, %.0f KB per frame\n", width, height,
+              threads, threads == 1 ? "" : "s", frames / elapsed, cpu * 1000 / frames, bytes / 1024.0 / frames);
 }
 
 class CountingChannel final : public FrameChannel {
@@ -180,7 +174,7 @@ int benchCapture(double seconds) {
     std::printf("\n");
   }
 
-  // The real loop: grab, encode, send, at an interval of 1 ms so the pace is the loop's own.
+  // The real loop (grab, encode on every core, send) at an interval of 1 ms, so the pace is the loop's own.
   CaptureStreamer streamer(x11::openX11Backend);
   auto channel = std::make_shared<CountingChannel>();
   const double cpu_started = processCpuSeconds();
@@ -213,7 +207,10 @@ int main(int argc, char** argv) {
   if (mode == "encode") {
     const auto width = static_cast<std::uint32_t>(argc > 2 ? std::atoi(argv[2]) : 1920);
     const auto height = static_cast<std::uint32_t>(argc > 3 ? std::atoi(argv[3]) : 1080);
-    return benchEncode(width, height, seconds);
+    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    benchEncode(width, height, 1, seconds);
+    if (cores > 1) benchEncode(width, height, cores, seconds);
+    return 0;
   }
   if (mode == "capture") return benchCapture(seconds);
   std::fprintf(stderr, "usage: %s encode [width height] | capture\n", argv[0]);

@@ -94,6 +94,31 @@ TEST(JpegEncoder, NoisyFrameLargerThanTheReserveIsComplete) {
   EXPECT_EQ(decoded->width, 1920u);
 }
 
+TEST(JpegEncoder, StripsOnSeveralThreadsDecodeToTheSamePixelsAsOneStrip) {
+  for (const auto [w, h] : {std::pair{1920u, 1080u}, std::pair{1001u, 777u}, std::pair{640u, 256u}}) {
+    TestImage image(w, h);
+    std::srand(11);
+    for (std::uint32_t y = 0; y < h; ++y)
+      for (std::uint32_t x = 0; x < w; ++x)
+        image.set(x, y, static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+                  static_cast<std::uint8_t>(std::rand() % 64 + (x / 40 % 2) * 150));
+    JpegEncoder single(1);
+    for (unsigned threads : {2u, 3u, 4u}) {
+      JpegEncoder striped(threads);
+      const auto bytes = striped.encode(image.view());
+      JpegTables tables;
+      const auto decoded = decodeJpeg(bytes, &tables);
+      ASSERT_TRUE(decoded) << w << "x" << h << " on " << threads;
+      EXPECT_EQ(decoded->width, w);
+      EXPECT_EQ(decoded->height, h);
+      EXPECT_FALSE(decoded->progressive);
+      EXPECT_TRUE(decoded->jfif);
+      EXPECT_EQ(tables.tables[0], testing::scaledBy30(testing::kStandardLuminance));
+      EXPECT_EQ(decoded->rgb, decodeJpeg(single.encode(image.view()))->rgb) << w << "x" << h << " on " << threads;
+    }
+  }
+}
+
 TEST(TriangleScale, KeepsSolidColoursAndAveragesFineDetail) {
   TestImage solid(1000, 500);
   solid.fill(10, 120, 250);
