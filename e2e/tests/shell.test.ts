@@ -21,16 +21,50 @@ async function openWithStores(page: Page, path = '/login'): Promise<void> {
   await expect(page.getByTestId('splash')).toHaveCount(0, { timeout: 15_000 });
 }
 
-/** Puts a signed-in user into the session store, as a completed sign-in would. */
-async function signInThroughStore(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const stores = (window as unknown as { __KAVRIM_STORES__: Record<string, StoreHandle> }).__KAVRIM_STORES__;
-    stores.auth!.setState({
-      isLoading: false,
-      isAuthenticated: true,
-      user: { id: 'u1', email: 'ada@example.com', username: 'ada', displayName: 'Ada', needsSetup: false },
-    });
+interface Session {
+  accessToken: string;
+  refreshToken: string;
+}
+
+let accounts = 0;
+
+/** Registers a fresh account through the service's real code-verified sign-up. */
+async function registerAccount(page: Page): Promise<Session> {
+  accounts += 1;
+  const email = `shell${accounts}-${Date.now()}@example.com`;
+  const api = `${service.url}/api/v1`;
+  const post = async (path: string, data: object) => {
+    const res = await page.request.post(`${api}${path}`, { data });
+    expect(res.ok(), `${path}: ${await res.text()}`).toBe(true);
+    return res.json();
+  };
+  await post('/auth/otp/send', { email, type: 'register' });
+  const outbox = await (await page.request.get(`${api}/dev/outbox?email=${encodeURIComponent(email)}`)).json();
+  const code = (outbox as { code: string }[]).at(-1)!.code;
+  const { verificationToken } = await post('/auth/otp/verify', { email, code, type: 'register' });
+  const answer = await post('/auth/register', {
+    email,
+    password: 'Correct-horse-42',
+    username: `shell_${accounts}_${Date.now() % 100000}`,
+    kvkkConsent: true,
+    dataProcessingConsent: true,
+    verificationToken,
   });
+  return answer.tokens as Session;
+}
+
+/** Opens the page signed in: the stored tokens are restored at start like after any earlier sign-in. */
+async function openSignedIn(page: Page, path = '/'): Promise<void> {
+  const tokens = await registerAccount(page);
+  await page.addInitScript((t) => {
+    if (!sessionStorage.getItem('shell-e2e-seeded')) {
+      localStorage.setItem('kavrim_token', t.accessToken);
+      localStorage.setItem('kavrim_refresh_token', t.refreshToken);
+      sessionStorage.setItem('shell-e2e-seeded', '1');
+    }
+  }, tokens);
+  await openWithStores(page, path);
+  await expect(page.getByTestId('main-layout')).toBeVisible();
 }
 
 async function callStore(page: Page, store: string, action: string, ...args: unknown[]): Promise<void> {
@@ -53,7 +87,7 @@ test('the splash runs its stages and ends on /login for a signed-out user', asyn
   await page.goto(`${service.url}/`);
   const splash = page.getByTestId('splash');
   await expect(splash).toBeVisible();
-  await expect(page.getByText('KAVRIM', { exact: true })).toBeVisible();
+  await expect(splash.getByText('KAVRIM', { exact: true })).toBeVisible();
   await expect(page.getByTestId('splash-status')).toHaveText('Güncellemeler kontrol ediliyor...');
   await expect(page.getByTestId('splash-status')).toHaveText('Başlatılıyor...');
   await expect(splash).toHaveAttribute('data-stage', 'launching');
@@ -93,9 +127,7 @@ test('switching theme and accent changes the computed colours at once and surviv
 });
 
 test('switching to Deutsch changes shown texts at once and falls back to English', async ({ page, context }) => {
-  await openWithStores(page);
-  await signInThroughStore(page);
-  await expect(page.getByTestId('main-layout')).toBeVisible();
+  await openSignedIn(page);
   await expect(page).toHaveURL(`${service.url}/`);
 
   await context.setOffline(true);
@@ -118,8 +150,7 @@ test('switching to Deutsch changes shown texts at once and falls back to English
 });
 
 test('the main layout: rail pages load lazily, the right panel hides on full-width pages', async ({ page }) => {
-  await openWithStores(page);
-  await signInThroughStore(page);
+  await openSignedIn(page);
   await expect(page.getByTestId('nav-rail')).toBeVisible();
   await expect(page.getByTestId('rail-home')).toHaveAttribute('aria-current', 'page');
   await expect(page.getByTestId('right-panel-active-now')).toHaveAttribute('data-width', '240');
@@ -145,7 +176,6 @@ test('the main layout: rail pages load lazily, the right panel hides on full-wid
   expect(await page.evaluate(() => localStorage.getItem('kavrim_member_panel_width'))).toBe('280');
 
   await page.goto(`${service.url}/friends`);
-  await signInThroughStore(page);
   await expect(page.getByTestId('home-view')).toBeVisible();
   await expect(page.getByTestId('rail-home')).toHaveAttribute('aria-current', 'page');
   await expect(page.getByTestId('right-panel-active-now')).toHaveAttribute('data-width', '280');
@@ -177,4 +207,13 @@ test('the page-wide rules: no context menu outside text fields, in-page dialogs 
   await page.keyboard.type('m');
   await page.keyboard.press('Enter');
   expect(await typed).toBe('Adam');
+});
+
+test('a restored session skips the sign-in screens, and signing out returns to /login', async ({ page }) => {
+  await openSignedIn(page, '/login');
+  await expect(page).toHaveURL(`${service.url}/`);
+  await callStore(page, 'auth', 'signOut');
+  await expect(page).toHaveURL(/\/login$/);
+  await expect(page.getByTestId('main-layout')).toHaveCount(0);
+  expect(await page.evaluate(() => localStorage.getItem('kavrim_token'))).toBeNull();
 });

@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 import { useLayoutStore, watchNetworkStatus } from '../../core/layout';
+import { useRealtimeSession } from '../../core/realtime';
 import { useSettingsStore } from '../../core/settings';
 import { NavRail } from '../rail/NavRail';
 import { shellSlots } from '../slots';
@@ -37,6 +38,7 @@ export function MainLayout() {
   const slots = shellSlots();
   const { viewingConnectedVoiceRoom } = slots.useSelection();
   useShellShortcuts();
+  useRealtimeSession();
   useEffect(() => watchNetworkStatus(), []);
 
   return (
