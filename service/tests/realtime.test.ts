@@ -374,7 +374,7 @@ describe('slow consumers', () => {
     const dropped: string[] = [];
     const guard = new SlowConsumerGuard(
       svc.app.realtime.io,
-      { maxQueuedPackets: 20, sweepIntervalMs: 60_000 },
+      { maxQueuedPackets: 20, maxBufferedBytes: 1024 * 1024, sweepIntervalMs: 60_000 },
       (userId) => dropped.push(userId),
     );
     const gone = new Promise<string>((resolve) => socket.once('disconnect', resolve));

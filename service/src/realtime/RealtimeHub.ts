@@ -57,8 +57,8 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   const membership = new MembershipRepository(app.db);
   const emitter = new RealtimeEmitter(io, membership);
   const presence = new PresenceRecorder(app.db, membership, emitter, onError);
-  const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, queued) =>
-    log.warn({ userId, queued }, 'dropped a connection that fell behind'),
+  const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, backlog) =>
+    log.warn({ userId, backlog }, 'dropped a connection that fell behind'),
   );
   const hub = new RealtimeHub(io, membership, presence, guard);
   registerCoreEvents(hub.registry, membership, presence);

@@ -1,0 +1,163 @@
+// Fan-out benchmark: deliveries per second to CLIENTS connected clients in one room, the real
+// service (authenticated, joined through "channel:join", broadcast through app.realtime) side by
+// side with a bare Socket.IO broadcast; then the sender's memory when asked for twice the rate it
+// sustained. Loopback only; every phase is bounded in time and the whole run stops by itself.
+import { fork } from 'node:child_process';
+
+const CLIENTS = Number(process.env.FANOUT_CLIENTS ?? 1000);
+const CONNECTIONS_PER_USER = Number(process.env.FANOUT_CONNECTIONS_PER_USER ?? 10);
+const MEASURE_MS = Number(process.env.FANOUT_MEASURE_MS ?? 8000);
+const WARMUP_MS = 1500;
+const OVERLOAD_MS = Number(process.env.FANOUT_OVERLOAD_MS ?? 8000);
+const BATCH = Number(process.env.FANOUT_BATCH ?? 16);
+const WINDOW = Number(process.env.FANOUT_WINDOW ?? 128); // events in flight at most while measuring the sustainable rate
+const DEADLINE_MS = 5 * 60 * 1000;
+
+const here = new URL('.', import.meta.url);
+const children = new Set();
+const deadline = setTimeout(() => {
+  console.error('fanout: gave up after the time limit');
+  for (const child of children) child.kill('SIGKILL');
+  process.exit(0);
+}, DEADLINE_MS);
+
+function start(file) {
+  const child = fork(new URL(file, here), [], {
+    stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
+    // The memory figure after overload is taken after a full collection: what stays, not what waits for GC.
+    execArgv: ['--expose-gc'],
+  });
+  children.add(child);
+  child.on('exit', () => children.delete(child));
+  return child;
+}
+
+function next(child, type) {
+  return new Promise((resolve, reject) => {
+    const onMessage = (msg) => {
+      if (msg.type !== type) return;
+      child.off('message', onMessage);
+      resolve(msg);
+    };
+    child.on('message', onMessage);
+    child.once('exit', (code) => reject(new Error(`child exited (${code}) while waiting for ${type}`)));
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function runVariant(name, hostFile) {
+  const host = start(hostFile);
+  const clients = start('clients.mjs');
+  host.send({ type: 'setup', clients: CLIENTS, connectionsPerUser: CONNECTIONS_PER_USER });
+  const setup = await next(host, 'ready');
+  clients.send({ type: 'connect', url: setup.url, tokens: setup.tokens, channelId: setup.channelId });
+  const ready = await next(clients, 'ready');
+
+  let delivered = 0;
+  let alive = ready.count;
+  clients.on('message', (msg) => {
+    if (msg.type === 'count') {
+      delivered = msg.delivered;
+      alive = msg.alive;
+    }
+  });
+
+  // Closed loop: keep at most WINDOW events undelivered to the slowest share of clients.
+  let emitted = 0;
+  let base = 0;
+  const cpu = async () => {
+    host.send({ type: 'cpu' });
+    return (await next(host, 'cpu')).micros;
+  };
+  const measure = async (ms) => {
+    const startCpu = await cpu();
+    const started = performance.now();
+    const startDelivered = delivered;
+    while (performance.now() - started < ms) {
+      const caughtUp = Math.floor((delivered - base) / Math.max(alive, 1));
+      if (emitted - caughtUp < WINDOW) {
+        host.send({ type: 'emit', count: BATCH });
+        emitted += BATCH;
+      }
+      await sleep(1);
+    }
+    const elapsed = performance.now() - started;
+    const senderCpuShare = (await cpu()) - startCpu;
+    return {
+      perSecond: ((delivered - startDelivered) * 1000) / elapsed,
+      perCpuSecond: ((delivered - startDelivered) * 1e6) / Math.max(senderCpuShare, 1),
+      senderCpu: senderCpuShare / 1000 / elapsed,
+    };
+  };
+  await measure(WARMUP_MS);
+  const { perSecond, perCpuSecond, senderCpu } = await measure(MEASURE_MS);
+  const baseline = await new Promise((resolve) => {
+    host.send({ type: 'mem' });
+    next(host, 'mem').then(resolve);
+  });
+
+  // Open loop at twice the sustained event rate.
+  await sleep(500);
+  const eventRate = Math.round((2 * perSecond) / Math.max(alive, 1));
+  const overloadStart = delivered;
+  host.send({ type: 'rate', perSecond: eventRate, ms: OVERLOAD_MS });
+  const rated = await next(host, 'rated');
+  const overloadDelivered = delivered - overloadStart;
+
+  host.send({ type: 'stop' });
+  clients.send({ type: 'stop' });
+  await sleep(300);
+  return {
+    name,
+    clients: ready.count,
+    perSecond,
+    perCpuSecond,
+    senderCpu,
+    baselineRssMiB: baseline.rss / 2 ** 20,
+    overload: {
+      eventRate,
+      emitted: rated.emitted,
+      deliveredPerSecond: (overloadDelivered * 1000) / (OVERLOAD_MS + 1000),
+      peakRssMiB: rated.peakRss / 2 ** 20,
+      peakHeapMiB: rated.peakHeap / 2 ** 20,
+      lastRssMiB: rated.samples.at(-1).rss / 2 ** 20,
+      retainedHeapMiB: rated.samples.at(-1).heap / 2 ** 20,
+      droppedSlowConsumers: rated.droppedSlowConsumers,
+      backlog: rated.backlog,
+      clientsLeft: alive,
+    },
+  };
+}
+
+const fmt = (n) => Math.round(n).toLocaleString('en-US');
+const ROUNDS = Number(process.env.FANOUT_ROUNDS ?? 2);
+const best = { bare: null, service: null };
+// Rounds alternate the two senders so that a busy moment on the machine does not favour one of them.
+for (let round = 1; round <= ROUNDS; round += 1) {
+  for (const [key, name, file] of [
+    ['bare', 'bare socket.io', 'bareHost.mjs'],
+    ['service', 'kavrim service', 'serviceHost.mjs'],
+  ]) {
+    const r = await runVariant(name, file);
+    if (!best[key] || r.perCpuSecond > best[key].perCpuSecond) best[key] = r;
+    console.log(
+      `fanout round ${round} ${name}: ${r.clients} clients, ${fmt(r.perSecond)} deliveries/s sustained ` +
+        `(sender busy ${Math.round(r.senderCpu * 100)}% of a core, ${fmt(r.perCpuSecond)} per CPU-second); ` +
+        `at ${fmt(r.overload.eventRate)} events/s (2x): ${fmt(r.overload.deliveredPerSecond)} deliveries/s, ` +
+        `RSS ${fmt(r.baselineRssMiB)} MiB before, peak ${fmt(r.overload.peakRssMiB)} MiB, ` +
+        `heap peak ${fmt(r.overload.peakHeapMiB)} MiB, heap retained after it ${fmt(r.overload.retainedHeapMiB)} MiB` +
+        (r.overload.droppedSlowConsumers !== undefined
+          ? `, slow consumers dropped ${r.overload.droppedSlowConsumers}, clients left ${r.overload.clientsLeft}, ` +
+            `backlog at the end ${fmt(r.overload.backlog.packets)} packets + ${fmt(r.overload.backlog.bytes / 2 ** 20)} MiB`
+          : ''),
+    );
+  }
+}
+console.log(
+  `fanout best: bare ${fmt(best.bare.perCpuSecond)}, service ${fmt(best.service.perCpuSecond)} deliveries per sender ` +
+    `CPU-second (${(best.service.perCpuSecond / best.bare.perCpuSecond).toFixed(2)}x); ` +
+    `wall clock ${fmt(best.bare.perSecond)} vs ${fmt(best.service.perSecond)} deliveries/s ` +
+    `(${(best.service.perSecond / best.bare.perSecond).toFixed(2)}x)`,
+);
+clearTimeout(deadline);
