@@ -1,0 +1,99 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clearTokens, getAccessToken } from '../api/tokens';
+import { useAuthStore } from './AuthStore';
+import { handleDeepLink, inviteCodeOf } from './deepLinks';
+import { peekOAuthProfile } from './oauthSession';
+import { PENDING_INVITE_DELAY_MS, setInviteJoiner, watchPendingInvite } from './pendingInvite';
+
+describe('deep links', () => {
+  beforeEach(() => {
+    sessionStorage.clear();
+    localStorage.clear();
+    clearTokens();
+    useAuthStore.setState({ isAuthenticated: false, user: null, token: null, refreshToken: null });
+  });
+  afterEach(() => {
+    setInviteJoiner(null);
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ['kavrim://invite/abc123', 'abc123'],
+    ['kavrim://invite/ABCDEFGHIJ/extra', 'ABCDEFGHIJ'],
+    ['kavrim://invite/abcdefghijklmn', 'abcdefghij'],
+    ['kavrim://invite/abc12', null],
+    ['kavrim://invite/ab-cdef', null],
+    ['kavrim:/invite/abcdef', null],
+  ])('invite code of %s', (url, code) => expect(inviteCodeOf(url)).toBe(code));
+
+  it('stores tokens from an OAuth link and loads "/"', () => {
+    const load = vi.fn();
+    handleDeepLink('kavrim://auth/callback?token=A&refresh=R&new=0', load);
+    expect(getAccessToken()).toBe('A');
+    expect(localStorage.getItem('kavrim_refresh_token')).toBe('R');
+    expect(load).toHaveBeenCalledWith('/');
+  });
+
+  it('sends a new Steam identity to registration with the OAuth keys', () => {
+    const load = vi.fn();
+    handleDeepLink('kavrim://auth/callback?type=profile&oauth_profile_token=P&email=&provider=steam', load);
+    expect(peekOAuthProfile()).toEqual({ token: 'P', email: '', provider: 'steam' });
+    expect(load).toHaveBeenCalledWith('/register');
+  });
+
+  it.each([['kavrim://auth/callback?token=A'], ['kavrim://auth/callback'], [42], ['https://example.com']])(
+    'ignores a malformed link %j',
+    (url) => {
+      const load = vi.fn();
+      handleDeepLink(url, load);
+      expect(load).not.toHaveBeenCalled();
+      expect(getAccessToken()).toBeNull();
+    },
+  );
+
+  it('keeps an invite received while signed out and joins it 1.5 s after sign-in', () => {
+    vi.useFakeTimers();
+    const joined: string[] = [];
+    setInviteJoiner(async (code) => {
+      joined.push(code);
+    });
+    const stop = watchPendingInvite();
+    handleDeepLink('kavrim://invite/abc123');
+    expect(sessionStorage.getItem('kavrim_pending_invite')).toBe('abc123');
+    useAuthStore.getState().login('A', 'R', { id: 'u', email: 'e@f.gh', username: 'u', displayName: null });
+    expect(sessionStorage.getItem('kavrim_pending_invite')).toBeNull();
+    vi.advanceTimersByTime(PENDING_INVITE_DELAY_MS - 1);
+    expect(joined).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(joined).toEqual(['abc123']);
+    stop();
+  });
+
+  it('cancels the pending join when the user signs out first', () => {
+    vi.useFakeTimers();
+    const joiner = vi.fn(async () => undefined);
+    setInviteJoiner(joiner);
+    const stop = watchPendingInvite();
+    handleDeepLink('kavrim://invite/abc123');
+    useAuthStore.getState().login('A', 'R', { id: 'u', email: 'e@f.gh', username: 'u', displayName: null });
+    useAuthStore.getState().logout();
+    vi.advanceTimersByTime(5000);
+    expect(joiner).not.toHaveBeenCalled();
+    stop();
+  });
+
+  it('ignores a second invite link while the first join runs', async () => {
+    useAuthStore.setState({ isAuthenticated: true });
+    let finish: () => void = () => undefined;
+    const joiner = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    setInviteJoiner(joiner);
+    handleDeepLink('kavrim://invite/first1');
+    handleDeepLink('kavrim://invite/second2');
+    expect(joiner).toHaveBeenCalledTimes(1);
+    finish();
+    await vi.waitFor(() => {
+      handleDeepLink('kavrim://invite/third3');
+      expect(joiner).toHaveBeenCalledTimes(2);
+    });
+  });
+});
