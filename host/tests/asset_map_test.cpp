@@ -68,3 +68,29 @@ TEST(ContentType, ByExtension) {
 
 }  // namespace
 }  // namespace kavrim::assets
+
+#include "assets/embedded_assets.h"
+
+namespace kavrim::assets {
+namespace {
+
+// The packed front end of this build: the perfect hash finds every entry at its own position.
+TEST(EmbeddedAssets, PerfectHashFindsEveryPackedPath) {
+  const auto entries = embeddedAssets();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(embeddedAssetIndex(entries[i].path), i) << entries[i].path;
+  }
+  EXPECT_FALSE(embeddedAssetIndex("/no/such/file.js"));
+  EXPECT_FALSE(embeddedAssetIndex(""));
+  EXPECT_FALSE(embeddedAssetIndex("#none"));
+  if (!entries.empty()) {
+    const auto map = embeddedAssetMap();
+    const auto page = map.serve("/register");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->path, "/index.html");
+    EXPECT_NE(std::string(page->bytes.begin(), page->bytes.end()).find("<html"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kavrim::assets

@@ -8,9 +8,14 @@
 
 namespace kavrim::assets {
 
-AssetMap::AssetMap(std::span<const PackedAsset> sorted_entries) : entries_(sorted_entries) {}
+AssetMap::AssetMap(std::span<const PackedAsset> sorted_entries, IndexLookup lookup)
+    : entries_(sorted_entries), lookup_(lookup) {}
 
 const PackedAsset* AssetMap::find(std::string_view path) const {
+  if (lookup_ != nullptr) {
+    const auto index = lookup_(path);
+    return index && *index < entries_.size() && entries_[*index].path == path ? &entries_[*index] : nullptr;
+  }
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
                                    [](const PackedAsset& a, std::string_view p) { return a.path < p; });
   if (it == entries_.end() || it->path != path) {

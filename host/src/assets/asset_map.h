@@ -25,7 +25,11 @@ struct Asset {
 // Immutable view over a table of packed assets sorted by path.
 class AssetMap {
  public:
-  explicit AssetMap(std::span<const PackedAsset> sorted_entries);
+  // Finds an entry's position by its path (the build's perfect hash).
+  using IndexLookup = std::optional<std::size_t> (*)(std::string_view path);
+
+  // Without a lookup, entries are found by binary search over the sorted table.
+  explicit AssetMap(std::span<const PackedAsset> sorted_entries, IndexLookup lookup = nullptr);
 
   // The decompressed bytes at exactly `path`, or nothing.
   [[nodiscard]] std::optional<std::vector<unsigned char>> assetFor(std::string_view path) const;
@@ -38,6 +42,7 @@ class AssetMap {
  private:
   [[nodiscard]] const PackedAsset* find(std::string_view path) const;
   std::span<const PackedAsset> entries_;
+  IndexLookup lookup_ = nullptr;
 };
 
 // Brotli-decompresses a whole buffer; nothing when the data is corrupt.
