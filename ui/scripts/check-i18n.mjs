@@ -6,7 +6,8 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const localesDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'locales');
+// The folder may be given (tests); by default the shipped tables.
+const localesDir = process.argv[2] ?? join(dirname(fileURLToPath(import.meta.url)), '..', 'locales');
 
 function flatten(tree, prefix, out, file) {
   for (const [name, value] of Object.entries(tree)) {
