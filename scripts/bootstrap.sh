@@ -11,6 +11,8 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libbrotli-dev
   libjpeg62-turbo-dev libpng-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev gperf
   libx11-dev libxrandr-dev libxext-dev
+  # capture tests: xmessage is another program's window to list and stream
+  x11-utils
   # tests
   libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium fonts-dejavu-core
 )
