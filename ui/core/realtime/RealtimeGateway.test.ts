@@ -29,7 +29,10 @@ class TestServer {
       next(this.refused.has(token) ? new Error('Unauthorized') : undefined);
     });
     this.io.on('connection', (socket) => {
-      socket.onAny((event: string, payload: unknown) => this.events.push({ socketId: socket.id, event, payload }));
+      socket.onAny((event: string, payload: unknown) => {
+        if (event !== SYNC) this.events.push({ socketId: socket.id, event, payload });
+      });
+      socket.on(SYNC, (ack: () => void) => ack());
     });
   }
 
@@ -85,8 +88,15 @@ function waitFor(check: () => boolean, what: string, ms = 8000): Promise<void> {
   });
 }
 
-/** Lets events in flight arrive at the server. */
 const pause = (ms = 100): Promise<void> => new Promise((r) => setTimeout(r, ms));
+
+const SYNC = 'test:sync';
+
+/** Waits until the server has handled everything the gateway's connection sent before. */
+async function synced(): Promise<void> {
+  const socket = gateway.current()!;
+  await (socket.timeout(5000).emitWithAck as (event: string) => Promise<void>)(SYNC);
+}
 
 let server: TestServer;
 let clock: ManualClock;
@@ -149,12 +159,12 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
     gateway.joinChannel('c2', dashboard);
     gateway.leaveChannel('c1', dashboard);
     gateway.leaveChannel('c1', {});
-    await pause();
+    await synced();
     expect(server.named('channel:join')).toEqual([{ channelId: 'c1' }, { channelId: 'c2' }]);
     expect(server.named('channel:leave')).toEqual([]);
     gateway.leaveChannel('c1', channelView);
     gateway.leaveChannel('c1', channelView);
-    await pause();
+    await synced();
     expect(server.named('channel:leave')).toEqual([{ channelId: 'c1' }]);
   });
 
@@ -168,7 +178,7 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
     gateway.sendTyping('c1');
     gateway.stopTyping('c1');
     gateway.leaveDmChannel('d1');
-    await pause();
+    await synced();
     expect(server.events.map((e) => [e.event, e.payload])).toEqual([
       ['dm:join', { dmChannelId: 'd1' }],
       ['typing:start', { channelId: 'c1' }],
@@ -224,7 +234,7 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
       await waitFor(() => refreshed.length === 2 * (drop + 1), 'resubscription');
       expect(clock.active.size).toBe(1);
     }
-    await pause();
+    await synced();
     expect(server.named('channel:join')).toEqual(Array(3).fill({ channelId: 'c-active' }));
     expect(server.named('dm:join')).toEqual(Array(3).fill({ dmChannelId: 'd-active' }));
     expect(refreshed).toEqual(['v1', 'v2', 'v1', 'v2', 'v1', 'v2']);
@@ -232,7 +242,7 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
     const timer = [...clock.active.values()][0]!;
     expect(timer.ms).toBe(PRESENCE_HEARTBEAT_MS);
     clock.fireAll();
-    await pause();
+    await synced();
     expect(server.named('presence:heartbeat')).toHaveLength(1);
     session.end();
   });
