@@ -89,12 +89,13 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   });
 
   guard.start();
-  app.addHook('preClose', (done) => {
+  app.addHook('preClose', async () => {
     guard.stop();
     // Open WebSocket connections would otherwise keep the HTTP server from closing.
     for (const socket of io.of('/').sockets.values()) socket.disconnect(true);
     io.engine.close();
-    done();
+    // The last "OFFLINE" announcements still write to the database, which closes next.
+    await presence.settled();
   });
 
   app.decorate('realtime', hub);

@@ -72,6 +72,11 @@ export class PresenceRecorder {
     });
   }
 
+  /** Resolves once every recording under way has finished (before the database closes). */
+  async settled(): Promise<void> {
+    while (this.chains.size > 0) await Promise.all([...this.chains.values()]);
+  }
+
   heartbeat(userId: string): Promise<void> {
     return this.serialize(userId, () => this.touch(userId));
   }
