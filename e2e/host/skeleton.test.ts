@@ -1,34 +1,27 @@
 import { expect, test } from '@playwright/test';
-import { hostBinary } from '../support/paths.js';
 import { startService, type ServiceProcess } from '../support/service.js';
-import { startWebKitDriver, WebDriverSession, type Driver } from '../support/webdriver.js';
+import { startHost, type HostRun } from './host-harness.js';
 
 let service: ServiceProcess;
-let driver: Driver;
+let host: HostRun;
 
 test.beforeAll(async () => {
   service = await startService();
-  driver = await startWebKitDriver({ KAVRIM_API_URL: service.url });
+  host = await startHost({ KAVRIM_API_URL: service.url });
 });
 test.afterAll(async () => {
-  await driver?.stop();
+  await host?.stop();
   await service?.stop();
 });
 
 test('the host window shows the embedded page, which reaches the service', async () => {
-  const session = await WebDriverSession.create(driver.url, {
-    'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] },
-  });
-  try {
-    const title = await session.waitFor<string>('return document.title');
-    expect(title).toBe('Kavrim');
-    expect(await session.execute<string>('return location.origin')).toBe('kavrim-app://localhost');
-    const state = await session.waitFor<string>(
-      `const s = document.querySelector('[data-testid=app]')?.dataset.service;
-       return s && s !== 'checking' ? s : null;`,
-    );
-    expect(state).toBe('ok');
-  } finally {
-    await session.delete().catch(() => undefined);
-  }
+  const title = await host.session.waitFor<string>('return document.title');
+  expect(title).toBe('Kavrim');
+  expect(await host.session.execute<string>('return location.origin')).toBe('kavrim-app://localhost');
+  expect(await host.session.execute<string>('return navigator.userAgent')).toBe('Kavrim/0.8.2');
+  expect(await host.session.execute<string>('return window.__KAVRIM_CONFIG__.apiUrl')).toBe(service.url);
+  const health = await host.session.executeAsync<string>(`
+    const done = arguments[arguments.length - 1];
+    fetch(window.__KAVRIM_CONFIG__.apiUrl + '/api/v1/health').then((r) => r.json()).then((b) => done(b.status), (e) => done(String(e)));`);
+  expect(health).toBe('ok');
 });

@@ -1,0 +1,174 @@
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { hostBinary } from '../support/paths.js';
+import { startWebKitDriver, WebDriverSession, type Driver } from '../support/webdriver.js';
+
+const run = promisify(execFile);
+
+/** The answer of one `window.__KAVRIM_HOST__.invoke` call as the page saw it. */
+export type InvokeResult = { ok: true; value: unknown } | { ok: false; error: string };
+
+export interface HostRun {
+  session: WebDriverSession;
+  /** The environment of the running host: its own D-Bus and XDG folders. */
+  env: Record<string, string>;
+  configHome: string;
+  invoke(command: string, args?: Record<string, unknown>): Promise<InvokeResult>;
+  /** Waits until the page has settled on its first screen (the front end may move on with a full load). */
+  settle(): Promise<void>;
+  /** Starts the host binary again with these arguments, as a second launch by the user. */
+  launchAgain(args: string[]): Promise<{ code: number | null; output: string }>;
+  /** Whether some process owns the single-instance name on this host's bus. */
+  instanceRunning(): Promise<boolean>;
+  stop(): Promise<void>;
+}
+
+/** A window manager, so that maximizing and close requests behave as on a desktop. */
+export function startWindowManager(): ChildProcess {
+  return spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+}
+
+async function startBus(): Promise<{ address: string; process: ChildProcess }> {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const address = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    bus.stdout?.on('data', (chunk: Buffer) => {
+      text += chunk.toString();
+      const line = text.split('\n')[0];
+      if (text.includes('\n') && line) resolve(line.trim());
+    });
+    bus.once('exit', (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
+  });
+  return { address, process: bus };
+}
+
+const invokeScript = `
+  const [command, args, done] = arguments;
+  window.__KAVRIM_HOST__.invoke(command, args).then(
+    (value) => done({ ok: true, value: value === undefined ? null : value }),
+    (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error) }),
+  );`;
+
+/** Starts the real host binary on its own D-Bus with fresh XDG folders, driven through WebKitWebDriver. */
+export async function startHost(extra: Record<string, string> = {}): Promise<HostRun> {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-host-'));
+  const dirs = {
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+    XDG_RUNTIME_DIR: path.join(root, 'runtime'),
+  };
+  for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const bus = await startBus();
+  const env = { ...dirs, DBUS_SESSION_BUS_ADDRESS: bus.address, ...extra };
+  let driver: Driver | undefined;
+  let session: WebDriverSession | undefined;
+  try {
+    driver = await startWebKitDriver(env);
+    session = await WebDriverSession.create(driver.url, {
+      'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] },
+    });
+  } catch (err) {
+    await driver?.stop();
+    bus.process.kill();
+    throw err;
+  }
+  const s = session;
+  const d = driver;
+  return {
+    session: s,
+    env,
+    configHome: dirs.XDG_CONFIG_HOME,
+    invoke: (command, args = {}) => s.executeAsync<InvokeResult>(invokeScript, [command, args]),
+    settle: async () => {
+      await s.waitFor<boolean>('return document.readyState === "complete" && !!window.__KAVRIM_HOST__');
+      let last = '';
+      let stableSince = Date.now();
+      const deadline = Date.now() + 15_000;
+      while (Date.now() - stableSince < 1500 && Date.now() < deadline) {
+        const now = await s
+          .execute<string>('return document.readyState + location.href + !!window.__KAVRIM_HOST__')
+          .catch(() => '');
+        if (now !== last) {
+          last = now;
+          stableSince = Date.now();
+        }
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
+    },
+    launchAgain: (args) =>
+      new Promise((resolve) => {
+        const child = spawn(hostBinary, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+        let output = '';
+        child.stdout?.on('data', (c: Buffer) => (output += c.toString()));
+        child.stderr?.on('data', (c: Buffer) => (output += c.toString()));
+        const timer = setTimeout(() => child.kill('SIGKILL'), 20_000);
+        child.once('exit', (code) => {
+          clearTimeout(timer);
+          resolve({ code, output });
+        });
+      }),
+    instanceRunning: async () => {
+      const { stdout } = await run(
+        'dbus-send',
+        [
+          `--bus=${bus.address}`,
+          '--print-reply',
+          '--dest=org.freedesktop.DBus',
+          '/org/freedesktop/DBus',
+          'org.freedesktop.DBus.NameHasOwner',
+          'string:com.kavrim.app',
+        ],
+        { timeout: 5000 },
+      );
+      return /boolean true/.test(stdout);
+    },
+    stop: async () => {
+      await s.delete().catch(() => undefined);
+      await d.stop();
+      bus.process.kill();
+      fs.rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Geometry and size hints of the host's top-level window as the X server reports them. */
+export async function windowGeometry(): Promise<{ width: number; height: number; x: number; y: number; viewable: boolean }> {
+  const { stdout } = await run('xwininfo', ['-name', 'Kavrim'], { timeout: 5000 });
+  const field = (label: string): number => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)?.[1]);
+  return {
+    x: field('Absolute upper-left X'),
+    y: field('Absolute upper-left Y'),
+    width: field('Width'),
+    height: field('Height'),
+    viewable: /Map State: IsViewable/.test(stdout),
+  };
+}
+
+/** The window's WM_NORMAL_HINTS and _MOTIF_WM_HINTS, as xprop prints them. */
+export async function windowHints(): Promise<string> {
+  const { stdout } = await run('xprop', ['-name', 'Kavrim', 'WM_NORMAL_HINTS', '_MOTIF_WM_HINTS'], { timeout: 5000 });
+  return stdout;
+}
+
+/** Polls until `check` returns a truthy value. */
+export async function eventually<T>(check: () => Promise<T>, timeoutMs = 10_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+      last = value;
+    } catch (err) {
+      last = err;
+    }
+    if (Date.now() > deadline) throw new Error(`condition not met in time (last: ${String(last)})`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
