@@ -25,6 +25,7 @@ build-host: build-ts
 
 lint: bootstrap
 	npm run lint
+	npm run check:i18n -w ui
 	clang-format --dry-run --Werror $$(find host/src host/tests host/tools -name '*.cpp' -o -name '*.h')
 
 test-unit: build
