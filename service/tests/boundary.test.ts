@@ -107,6 +107,15 @@ describe('uploads', () => {
     expect(served.headers.get('content-security-policy')).toContain('sandbox');
   });
 
+  it('accepts files larger than the JSON body limit', async () => {
+    const user = await createUser(svc.url);
+    const res = await call(svc.url, 'POST', '/storage/upload', {
+      rawBody: form(new Blob([new Uint8Array(20 * 1024)]), 'big.bin'),
+      token: user.accessToken,
+    });
+    expect(res.body).toMatchObject({ size: 20 * 1024, originalName: 'big.bin', mimeType: 'application/octet-stream' });
+  });
+
   it.each([
     ['without sign-in', false, () => form(new Blob(['x'])), 401],
     ['with another part name', true, () => form(new Blob(['x']), 'a.txt', 'other'), 400],

@@ -7,6 +7,8 @@ import { chooserPage, completionPage, errorPage, type Page } from '../../auth/oa
 import { API_PREFIX } from '@kavrim/contract';
 
 const STATE_TTL_MS = 10 * 60 * 1000;
+// Start pages can be requested by anyone: the oldest states give way rather than memory growing.
+const MAX_STATES = 10_000;
 
 const startQuery = z.object({ source: z.enum(['desktop', 'web']).catch('web') });
 const completeQuery = z.object({
@@ -32,6 +34,11 @@ export const oauthRoutes: FastifyPluginAsync = async (app) => {
   const issueState = (): string => {
     const now = Date.now();
     for (const [key, expires] of states) if (expires < now) states.delete(key);
+    while (states.size >= MAX_STATES) {
+      const oldest = states.keys().next().value;
+      if (oldest === undefined) break;
+      states.delete(oldest);
+    }
     const state = crypto.randomBytes(18).toString('base64url');
     states.set(state, now + STATE_TTL_MS);
     return state;
