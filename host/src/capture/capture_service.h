@@ -24,6 +24,10 @@ class FrameChannel {
   virtual ~FrameChannel() = default;
   // False once the page's end of the channel is gone; the capture loop then ends.
   virtual bool send(std::vector<std::uint8_t> jpeg) = 0;
+  // True while the page has not yet taken the last frame sent. The loop then skips that interval's capture and
+  // encoding: the new frame would only replace the waiting one, and the cores are better left to the page's
+  // decoder. A channel that cannot tell keeps the default and gets a frame every interval.
+  virtual bool busy() { return false; }
 };
 
 struct CaptureRequest {

@@ -74,6 +74,10 @@ void CaptureStreamer::runLoop(CaptureRequest request, std::shared_ptr<FrameChann
   const auto interval = frameInterval(request.fps);
   while (running_.load()) {
     const auto started = std::chrono::steady_clock::now();
+    if (channel->busy()) {
+      sleepUntil(started + interval);
+      continue;
+    }
     // A source that vanished fails every capture; the loop keeps waiting until it is stopped.
     const auto image = is_screen ? backend->captureDisplay(*display) : backend->captureWindow(request.source_id);
     if (image) {

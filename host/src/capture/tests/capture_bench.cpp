@@ -199,6 +199,17 @@ int benchCapture(double seconds) {
   return 0;
 }
 
+// Keeps the desktop picture on screen for a capture measured elsewhere (the end-to-end run).
+int paintUntilKilled() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  showPicture(display, static_cast<std::uint32_t>(DisplayWidth(display, DefaultScreen(display))),
+              static_cast<std::uint32_t>(DisplayHeight(display, DefaultScreen(display))));
+  std::printf("painted\n");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +224,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "capture") return benchCapture(seconds);
-  std::fprintf(stderr, "usage: %s encode [width height] | capture\n", argv[0]);
+  if (mode == "paint") return paintUntilKilled();
+  std::fprintf(stderr, "usage: %s encode [width height] | capture | paint\n", argv[0]);
   return 2;
 }

@@ -196,6 +196,18 @@ TEST_F(CaptureStreamerTest, FailedSendEndsTheLoop) {
   streamer.stop();
 }
 
+TEST_F(CaptureStreamerTest, BusyChannelSkipsCapturesUntilThePageTakesItsFrame) {
+  auto streamer = makeStreamer();
+  auto channel = std::make_shared<RecordingChannel>();
+  channel->setBusy(true);
+  streamer.start({0, "screen", 100}, channel);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(channel->attempts(), 0u);
+  channel->setBusy(false);
+  EXPECT_TRUE(channel->waitFor(2, 5s));
+  streamer.stop();
+}
+
 TEST_F(CaptureStreamerTest, VanishedSourceSendsNothingButKeepsRunningUntilStopped) {
   auto streamer = makeStreamer();
   auto channel = std::make_shared<RecordingChannel>();

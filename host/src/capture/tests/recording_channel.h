@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +26,9 @@ class RecordingChannel final : public FrameChannel {
     return true;
   }
 
+  bool busy() override { return busy_.load(); }
+  void setBusy(bool busy) { busy_.store(busy); }
+
   std::size_t count() {
     std::lock_guard lock(mutex_);
     return frames_.size();
@@ -48,6 +52,7 @@ class RecordingChannel final : public FrameChannel {
   std::vector<std::vector<std::uint8_t>> frames_;
   std::size_t attempts_ = 0;
   std::size_t accept_limit_;
+  std::atomic<bool> busy_{false};
 };
 
 }  // namespace kavrim::capture::testing
