@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/edid.h"
 #include "capture/x11/x11_error_trap.h"
 
 namespace kavrim::capture::x11 {
@@ -29,6 +30,7 @@ void logOnce(std::atomic<bool>& logged, const std::string& message) {
 std::atomic<bool> logged_no_display{false};
 std::atomic<bool> logged_open_failed{false};
 std::atomic<bool> logged_no_shm{false};
+std::atomic<bool> logged_xwayland{false};
 
 // Reads a whole property of 32-bit items; empty when it is missing or of another type.
 std::vector<unsigned long> readLongs(Display* display, Window window, Atom property, Atom type, bool* present) {
@@ -141,8 +143,8 @@ class X11Backend final : public CaptureBackend {
     if (monitors == nullptr) return std::nullopt;
     for (int i = 0; i < count; ++i) {
       const XRRMonitorInfo& monitor = monitors[i];
-      std::string name;
-      if (monitor.name != None) {
+      std::string name = monitor.noutput > 0 ? productName(monitor.outputs[0]) : "";
+      if (name.empty() && monitor.name != None) {
         if (char* text = XGetAtomName(display_, monitor.name)) {
           name = text;
           XFree(text);
@@ -230,6 +232,23 @@ class X11Backend final : public CaptureBackend {
   }
 
  private:
+  // The product name from the monitor's EDID, which is what people know their screens by ("HDMI-1" is not).
+  std::string productName(RROutput output) {
+    if (edid_ == None) edid_ = XInternAtom(display_, RR_PROPERTY_RANDR_EDID, False);
+    Atom actual_type = None;
+    int actual_format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XRRGetOutputProperty(display_, output, edid_, 0, 64, False, False, AnyPropertyType, &actual_type,
+                             &actual_format, &count, &remaining, &data) != Success) {
+      return "";
+    }
+    std::string name;
+    if (data != nullptr && actual_format == 8) name = monitorNameFromEdid({data, data + count});
+    if (data != nullptr) XFree(data);
+    return name;
+  }
+
   std::string title(Window window) {
     if (auto utf8 = readText(window, net_wm_name_, utf8_string_)) return *utf8;
     XTextProperty property;
@@ -348,7 +367,7 @@ class X11Backend final : public CaptureBackend {
   Display* display_;
   Window root_;
   Atom net_client_list_ = None, net_wm_name_ = None, utf8_string_ = None;
-  Atom net_wm_state_ = None, net_wm_state_hidden_ = None, wm_state_ = None;
+  Atom net_wm_state_ = None, net_wm_state_hidden_ = None, wm_state_ = None, edid_ = None;
   bool use_shm_ = false;
   bool has_randr_ = false;
   SharedSegment segment_;
@@ -375,6 +394,12 @@ std::unique_ptr<CaptureBackend> openX11Backend() {
   if (display == nullptr) {
     logOnce(logged_open_failed, std::string("cannot connect to the X server ") + name + "; nothing can be captured");
     return nullptr;
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr && *wayland != '\0') {
+    logOnce(logged_xwayland,
+            "Wayland session: capturing through XWayland, which sees only the windows of X11 "
+            "programs; Wayland windows and screens may come out black");
   }
   return std::make_unique<X11Backend>(display);
 }
