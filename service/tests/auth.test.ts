@@ -112,9 +112,9 @@ describe('sign-in', () => {
   it.each([
     ['a wrong password', 'case.login@example.test', 'Wrong1234'],
     ['an unknown address', 'nobody@example.test', 'Secret123'],
-  ])('answers 401 with one text for %s', async (_name, email, password) => {
+  ])('answers 400 with one text for %s (401 is kept for expired tokens)', async (_name, email, password) => {
     const res = await call(svc.url, 'POST', '/auth/login', { body: { email, password } });
-    expect(res.body).toEqual({ statusCode: 401, message: 'Invalid email or password', code: 'INVALID_CREDENTIALS' });
+    expect(res.body).toEqual({ statusCode: 400, message: 'Invalid email or password', code: 'INVALID_CREDENTIALS' });
   });
 });
 
@@ -130,7 +130,7 @@ describe('password reset', () => {
     expect(
       (await call(svc.url, 'POST', '/auth/login', { body: { email: user.user.email, password: user.password } }))
         .status,
-    ).toBe(401);
+    ).toBe(400);
     await login(svc.url, user.user.email, 'Changed99');
   });
 

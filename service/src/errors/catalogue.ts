@@ -6,8 +6,10 @@ import { ApiError } from './ApiError.js';
  * reacts to stay identical across routes.
  */
 const entries = {
+  // 401 means exactly "the access token is missing, expired or revoked": clients answer it with a
+  // token refresh, so no other failure may use it (wrong passwords are 400s).
   UNAUTHORIZED: { status: 401, message: 'Unauthorized' },
-  INVALID_CREDENTIALS: { status: 401, message: 'Invalid email or password' },
+  INVALID_CREDENTIALS: { status: 400, message: 'Invalid email or password' },
   INVALID_REFRESH_TOKEN: { status: 401, message: 'Invalid or expired refresh token' },
   EMAIL_TAKEN: { status: 409, message: 'Email is already registered' },
   USERNAME_TAKEN: { status: 409, message: 'Username is already taken' },
