@@ -9,15 +9,17 @@ const SUBJECTS: Record<OtpType, string> = {
 };
 
 /**
- * Where e-mail goes without a mail server: kept in memory (newest last, bounded) for the
- * development endpoint, and announced in the log so that a person running the service locally
- * can read their code. Nothing here is persisted.
+ * Where e-mail goes without a mail server. In development mode messages are kept in memory
+ * (newest last, bounded) for the development endpoint and the code is announced in the log, so
+ * that a person running the service locally can read it; otherwise only the fact of sending is
+ * logged. Nothing here is persisted.
  */
 export class DevOutbox {
   private readonly messages: OutboxMessage[] = [];
 
   constructor(
     private readonly log: FastifyBaseLogger,
+    private readonly development: boolean,
     private readonly limit = 500,
   ) {}
 
@@ -31,6 +33,10 @@ export class DevOutbox {
       type,
       createdAt: new Date().toISOString(),
     };
+    if (!this.development) {
+      this.log.info(`outbox: ${message.subject} for ${to} (the code is shown only with KAVRIM_DEV=1)`);
+      return;
+    }
     this.messages.push(message);
     if (this.messages.length > this.limit) this.messages.shift();
     // The local stand-in for a mail server: this line is the delivery.

@@ -24,7 +24,7 @@ export const authCore: FastifyPluginAsync = fp(
     // Codes get their own key derived from the secret, so neither use can help attack the other.
     const codeKey = crypto.createHmac('sha256', secret).update('kavrim one-time codes').digest();
     app.decorate('oneTimeCodes', new OneTimeCodes(app.db, codeKey));
-    app.decorate('outbox', new DevOutbox(app.log));
+    app.decorate('outbox', new DevOutbox(app.log, app.config.dev));
   },
   { name: 'kavrim-auth-core' },
 );

@@ -150,14 +150,6 @@ export class SessionService {
       current: row.id === currentSessionId,
     }));
   }
-
-  async touch(sessionId: string): Promise<void> {
-    await this.db
-      .updateTable('sessions')
-      .set({ last_used_at: new Date().toISOString() })
-      .where('id', '=', sessionId)
-      .execute();
-  }
 }
 
 function clip(value: string | null | undefined, max: number): string | null {
