@@ -15,6 +15,8 @@ APT_PACKAGES=(
   x11-utils
   # tests
   libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium fonts-dejavu-core
+  # host tests: a window manager (maximize, close requests); xwininfo/xprop come with x11-utils
+  openbox
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #include "platform/linux/host_application.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -272,6 +274,16 @@ int runHost(int argc, char** argv) {
   host->app = gtk_application_new(config::kBundleIdentifier.data(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(host->app, "command-line", G_CALLBACK(onCommandLine), host.get());
   g_signal_connect(host->app, "activate", G_CALLBACK(onActivate), host.get());
+  // A session logout or `kill` ends the program the same way as "Quit".
+  for (const int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          quit(*static_cast<Host*>(data), 0, false);
+          return G_SOURCE_CONTINUE;
+        },
+        host.get());
+  }
   const int status = g_application_run(G_APPLICATION(host->app), argc, argv);
 
   const bool relaunch = host->relaunch;
