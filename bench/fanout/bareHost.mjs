@@ -2,7 +2,7 @@
 // to it. The yardstick the service is measured against.
 import http from 'node:http';
 import { Server } from 'socket.io';
-import { messagePayload, serveCommands } from './hostCommon.mjs';
+import { backlogOf, messagePayload, serveCommands } from './hostCommon.mjs';
 
 const server = http.createServer();
 const io = new Server(server, { serveClient: false });
@@ -13,6 +13,9 @@ const url = `http://127.0.0.1:${server.address().port}`;
 process.once('message', (msg) => {
   if (msg.type !== 'setup') return;
   const tokens = Array.from({ length: msg.clients }, (_, i) => `anonymous-${i}`);
-  serveCommands((i) => io.to('room').emit('message:new', messagePayload('room', i)));
+  serveCommands(
+    (i) => io.to('room').emit('message:new', messagePayload('room', i)),
+    () => backlogOf(io),
+  );
   process.send({ type: 'ready', url, tokens, channelId: null });
 });

@@ -17,7 +17,7 @@ process.on('message', async (msg) => {
       const refused = answers.filter((a) => !a?.ok).length;
       if (refused > 0) throw new Error(`${refused} joins refused`);
     }
-    reporter = setInterval(report, 20);
+    reporter = setInterval(report, 5);
     process.send({ type: 'ready', count: clients.length });
   } else if (msg.type === 'report') {
     report();

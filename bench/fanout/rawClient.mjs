@@ -8,7 +8,7 @@ const EVENT = 0x32; // '2' after the '4' of an Engine.IO message: a Socket.IO EV
 export function connectRaw(baseUrl, token, counter) {
   const url = `${baseUrl.replace(/^http/, 'ws')}/socket.io/?EIO=4&transport=websocket`;
   return new Promise((resolve, reject) => {
-    const ws = new WebSocket(url, { perMessageDeflate: false });
+    const ws = new WebSocket(url, { perMessageDeflate: false, skipUTF8Validation: true });
     const acks = new Map();
     let nextAck = 1;
     let connected = false;

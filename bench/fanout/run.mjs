@@ -1,17 +1,20 @@
-// Fan-out benchmark: deliveries per second to CLIENTS connected clients in one room, the real
-// service (authenticated, joined through "channel:join", broadcast through app.realtime) side by
+// Fan-out benchmark: deliveries to CLIENTS connected clients in one room, the real service
+// (authenticated clients joined through "channel:join", broadcast through app.realtime) side by
 // side with a bare Socket.IO broadcast; then the sender's memory when asked for twice the rate it
 // sustained. Loopback only; every phase is bounded in time and the whole run stops by itself.
+//
+// The sending process times itself over a burst (send flat out, stop the clock when nothing is left
+// to write) and reports its CPU time, so "per CPU-second" is the sender's cost per delivery whatever
+// else the machine is doing; the wall-clock rate also depends on how fast the client process reads,
+// which on a two-core machine shares the CPU with the sender.
 import { fork } from 'node:child_process';
 
 const CLIENTS = Number(process.env.FANOUT_CLIENTS ?? 1000);
 const CONNECTIONS_PER_USER = Number(process.env.FANOUT_CONNECTIONS_PER_USER ?? 10);
-const MEASURE_MS = Number(process.env.FANOUT_MEASURE_MS ?? 8000);
-const WARMUP_MS = 1500;
+const BURST_EVENTS = Number(process.env.FANOUT_BURST ?? 600);
+const WARMUP_EVENTS = 200;
 const OVERLOAD_MS = Number(process.env.FANOUT_OVERLOAD_MS ?? 8000);
-const BATCH = Number(process.env.FANOUT_BATCH ?? 16);
-const WINDOW = Number(process.env.FANOUT_WINDOW ?? 128); // events in flight at most while measuring the sustainable rate
-const DEADLINE_MS = 5 * 60 * 1000;
+const DEADLINE_MS = 8 * 60 * 1000;
 
 const here = new URL('.', import.meta.url);
 const children = new Set();
@@ -63,35 +66,25 @@ async function runVariant(name, hostFile) {
     }
   });
 
-  // Closed loop: keep at most WINDOW events undelivered to the slowest share of clients.
-  let emitted = 0;
-  let base = 0;
-  const cpu = async () => {
-    host.send({ type: 'cpu' });
-    return (await next(host, 'cpu')).micros;
-  };
-  const measure = async (ms) => {
-    const startCpu = await cpu();
-    const started = performance.now();
-    const startDelivered = delivered;
-    while (performance.now() - started < ms) {
-      const caughtUp = Math.floor((delivered - base) / Math.max(alive, 1));
-      if (emitted - caughtUp < WINDOW) {
-        host.send({ type: 'emit', count: BATCH });
-        emitted += BATCH;
-      }
-      await sleep(1);
-    }
-    const elapsed = performance.now() - started;
-    const senderCpuShare = (await cpu()) - startCpu;
+  // The sender sends a burst flat out and times itself until everything is written; the clients'
+  // count confirms every delivery arrived.
+  const burst = async (count) => {
+    const before = delivered;
+    const expected = count * alive;
+    host.send({ type: 'burst', count });
+    const done = await next(host, 'burst-done');
+    const waitStart = performance.now();
+    while (delivered - before < expected && performance.now() - waitStart < 10_000) await sleep(5);
+    const got = delivered - before;
     return {
-      perSecond: ((delivered - startDelivered) * 1000) / elapsed,
-      perCpuSecond: ((delivered - startDelivered) * 1e6) / Math.max(senderCpuShare, 1),
-      senderCpu: senderCpuShare / 1000 / elapsed,
+      perSecond: (got * 1000) / done.wallMs,
+      perCpuSecond: (got * 1000) / done.cpuMs,
+      senderCpu: done.cpuMs / done.wallMs,
+      complete: got === expected,
     };
   };
-  await measure(WARMUP_MS);
-  const { perSecond, perCpuSecond, senderCpu } = await measure(MEASURE_MS);
+  await burst(WARMUP_EVENTS);
+  const { perSecond, perCpuSecond, senderCpu, complete } = await burst(BURST_EVENTS);
   const baseline = await new Promise((resolve) => {
     host.send({ type: 'mem' });
     next(host, 'mem').then(resolve);
@@ -114,6 +107,7 @@ async function runVariant(name, hostFile) {
     perSecond,
     perCpuSecond,
     senderCpu,
+    complete,
     baselineRssMiB: baseline.rss / 2 ** 20,
     overload: {
       eventRate,
@@ -143,6 +137,7 @@ for (let round = 1; round <= ROUNDS; round += 1) {
     if (!best[key] || r.perCpuSecond > best[key].perCpuSecond) best[key] = r;
     console.log(
       `fanout round ${round} ${name}: ${r.clients} clients, ${fmt(r.perSecond)} deliveries/s sustained ` +
+        `${r.complete ? '' : '(SOME DELIVERIES MISSING) '}` +
         `(sender busy ${Math.round(r.senderCpu * 100)}% of a core, ${fmt(r.perCpuSecond)} per CPU-second); ` +
         `at ${fmt(r.overload.eventRate)} events/s (2x): ${fmt(r.overload.deliveredPerSecond)} deliveries/s, ` +
         `RSS ${fmt(r.baselineRssMiB)} MiB before, peak ${fmt(r.overload.peakRssMiB)} MiB, ` +

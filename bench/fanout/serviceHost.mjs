@@ -51,7 +51,8 @@ process.once('message', async (msg) => {
   const channel = svc.app.realtime;
   serveCommands(
     (i) => channel.toChannel(channelId).emit('message:new', messagePayload(channelId, i)),
-    () => ({ droppedSlowConsumers: channel.slowConsumers.dropped, backlog: channel.slowConsumers.total() }),
+    () => channel.slowConsumers.total(),
+    () => ({ droppedSlowConsumers: channel.slowConsumers.dropped }),
   );
   process.send({ type: 'ready', url: svc.url, tokens, channelId });
 });
