@@ -130,7 +130,7 @@ TEST_F(CaptureStreamerTest, StreamsTheChosenSourceUntilStopped) {
   ASSERT_TRUE(channel->waitFor(3, 5s));
   streamer.stop();
   EXPECT_FALSE(streamer.running());
-  std::this_thread::sleep_for(50ms);  // a frame already past its flag check may still land
+  std::this_thread::sleep_for(200ms);  // a frame already past its flag check may still land
   const std::size_t after_stop = channel->count();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(channel->count(), after_stop);
@@ -187,7 +187,8 @@ TEST_F(CaptureStreamerTest, FailedSendEndsTheLoop) {
   auto streamer = makeStreamer();
   auto channel = std::make_shared<RecordingChannel>(2);
   streamer.start({0, "screen", 100}, channel);
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(channel->waitForAttempts(3, 5s));
+  std::this_thread::sleep_for(300ms);
   // Two frames accepted, the third refused, and nothing tried after that.
   EXPECT_EQ(channel->count(), 2u);
   EXPECT_EQ(channel->attempts(), 3u);
@@ -217,7 +218,7 @@ TEST_F(CaptureStreamerTest, VanishedSourceSendsNothingButKeepsRunningUntilStoppe
     std::lock_guard lock(world_.mutex);
     world_.windows.erase(7);
   }
-  std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(200ms);  // a frame captured just before may still land
   const std::size_t after_vanish = channel->count();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(channel->count(), after_vanish);

@@ -20,6 +20,7 @@ class RecordingChannel final : public FrameChannel {
   bool send(std::vector<std::uint8_t> jpeg) override {
     std::lock_guard lock(mutex_);
     ++attempts_;
+    changed_.notify_all();
     if (frames_.size() >= accept_limit_) return false;
     frames_.push_back(std::move(jpeg));
     changed_.notify_all();
@@ -40,6 +41,10 @@ class RecordingChannel final : public FrameChannel {
   std::vector<std::vector<std::uint8_t>> frames() {
     std::lock_guard lock(mutex_);
     return frames_;
+  }
+  bool waitForAttempts(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return attempts_ >= count; });
   }
   bool waitFor(std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
