@@ -138,8 +138,10 @@ const results = { host: [], chromium: [] };
 try {
   // Run 0 warms the virtual desktop's services (accessibility bus, portals, font caches) that a real
   // session has running already; it is not counted.
+  // One home for all runs, as a user's: caches (GStreamer's plugin registry, Chromium's profile) are
+  // built once by the warm-up run.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-bench-home-'));
   for (let i = 0; i <= runs; i++) {
-    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-bench-home-'));
     const xdg = {
       XDG_CONFIG_HOME: path.join(home, 'config'),
       XDG_DATA_HOME: path.join(home, 'data'),
@@ -166,8 +168,8 @@ try {
       results.host.push(host);
       results.chromium.push(chromium);
     }
-    fs.rmSync(home, { recursive: true, force: true });
   }
+  fs.rmSync(home, { recursive: true, force: true });
 } finally {
   proxy.server.close();
   service.stop();

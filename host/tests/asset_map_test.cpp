@@ -94,3 +94,22 @@ TEST(EmbeddedAssets, PerfectHashFindsEveryPackedPath) {
 
 }  // namespace
 }  // namespace kavrim::assets
+
+namespace kavrim::assets {
+namespace {
+
+TEST(BrotliDecompress, RecordedSizeMustMatch) {
+  const std::string text(100000, 'k');
+  std::vector<unsigned char> packed(BrotliEncoderMaxCompressedSize(text.size()) + 64);
+  size_t size = packed.size();
+  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                        reinterpret_cast<const uint8_t*>(text.data()), &size, packed.data());
+  packed.resize(size);
+  EXPECT_EQ(brotliDecompress(packed, text.size())->size(), text.size());
+  EXPECT_EQ(brotliDecompress(packed)->size(), text.size());
+  EXPECT_FALSE(brotliDecompress(packed, text.size() - 1));
+  EXPECT_FALSE(brotliDecompress(packed, text.size() + 1));
+}
+
+}  // namespace
+}  // namespace kavrim::assets

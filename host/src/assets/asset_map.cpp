@@ -29,7 +29,7 @@ std::optional<std::vector<unsigned char>> AssetMap::assetFor(std::string_view pa
   if (entry == nullptr) {
     return std::nullopt;
   }
-  return brotliDecompress(entry->compressed);
+  return brotliDecompress(entry->compressed, entry->size);
 }
 
 std::optional<Asset> AssetMap::serve(std::string_view request_path) const {
@@ -51,7 +51,18 @@ std::optional<Asset> AssetMap::serve(std::string_view request_path) const {
   return Asset{std::string(served), std::string(contentTypeFor(served)), std::move(*bytes)};
 }
 
-std::optional<std::vector<unsigned char>> brotliDecompress(std::span<const unsigned char> compressed) {
+std::optional<std::vector<unsigned char>> brotliDecompress(std::span<const unsigned char> compressed,
+                                                           std::size_t expected_size) {
+  if (expected_size > 0) {
+    std::vector<unsigned char> out(expected_size);
+    size_t decoded = out.size();
+    if (BrotliDecoderDecompress(compressed.size(), compressed.data(), &decoded, out.data()) !=
+            BROTLI_DECODER_RESULT_SUCCESS ||
+        decoded != expected_size) {
+      return std::nullopt;
+    }
+    return out;
+  }
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (state == nullptr) {
     return std::nullopt;

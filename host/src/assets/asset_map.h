@@ -13,6 +13,9 @@ namespace kavrim::assets {
 struct PackedAsset {
   std::string_view path;
   std::span<const unsigned char> compressed;
+  // Size once decompressed, when the packer recorded it: the answer is then decoded in one pass into
+  // a buffer of the right size.
+  std::size_t size = 0;
 };
 
 // A decompressed answer for one request.
@@ -46,6 +49,8 @@ class AssetMap {
 };
 
 // Brotli-decompresses a whole buffer; nothing when the data is corrupt.
-std::optional<std::vector<unsigned char>> brotliDecompress(std::span<const unsigned char> compressed);
+// With `expected_size`, data that does not decode to exactly that many bytes counts as corrupt.
+std::optional<std::vector<unsigned char>> brotliDecompress(std::span<const unsigned char> compressed,
+                                                           std::size_t expected_size = 0);
 
 }  // namespace kavrim::assets
