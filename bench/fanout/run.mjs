@@ -3,10 +3,11 @@
 // side with a bare Socket.IO broadcast; then the sender's memory when asked for twice the rate it
 // sustained. Loopback only; every phase is bounded in time and the whole run stops by itself.
 //
-// The sending process times itself over a burst (send flat out, stop the clock when nothing is left
-// to write) and reports its CPU time, so "per CPU-second" is the sender's cost per delivery whatever
-// else the machine is doing; the wall-clock rate also depends on how fast the client process reads,
-// which on a two-core machine shares the CPU with the sender.
+// A burst is sent flat out; the wall clock runs until the clients have counted every delivery, and
+// the sending process reports the CPU time it spent until nothing was left to write. "Per
+// CPU-second" is thus the sender's cost per delivery whatever else the machine is doing; the
+// wall-clock rate also depends on how fast the client process reads, which on a two-core machine
+// shares the CPU with the sender.
 import { fork } from 'node:child_process';
 
 const CLIENTS = Number(process.env.FANOUT_CLIENTS ?? 1000);
@@ -71,15 +72,16 @@ async function runVariant(name, hostFile) {
   const burst = async (count) => {
     const before = delivered;
     const expected = count * alive;
+    const started = performance.now();
     host.send({ type: 'burst', count });
     const done = await next(host, 'burst-done');
-    const waitStart = performance.now();
-    while (delivered - before < expected && performance.now() - waitStart < 10_000) await sleep(5);
+    while (delivered - before < expected && performance.now() - started < 120_000) await sleep(2);
+    const wallMs = performance.now() - started;
     const got = delivered - before;
     return {
-      perSecond: (got * 1000) / done.wallMs,
+      perSecond: (got * 1000) / wallMs,
       perCpuSecond: (got * 1000) / done.cpuMs,
-      senderCpu: done.cpuMs / done.wallMs,
+      senderCpu: done.cpuMs / wallMs,
       complete: got === expected,
     };
   };

@@ -9,7 +9,7 @@ import { MembershipRepository } from './membership.js';
 import { PresenceRecorder } from './presence.js';
 import { serverRoom, sessionRoom, userRoom } from './rooms.js';
 import { DEFAULT_SLOW_CONSUMER_LIMITS, SlowConsumerGuard, type SlowConsumerLimits } from './slowConsumers.js';
-import type { RealtimeServer } from './types.js';
+import type { RealtimeServer, SocketData } from './types.js';
 
 export interface RealtimeOptions {
   slowConsumers?: SlowConsumerLimits;
@@ -63,18 +63,27 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   const hub = new RealtimeHub(io, membership, presence, guard);
   registerCoreEvents(hub.registry, membership, presence);
 
-  io.use((socket, next) => {
-    const auth: unknown = socket.handshake.auth;
+  const authenticate = async (auth: unknown): Promise<SocketData | null> => {
     const token = typeof auth === 'object' && auth !== null ? (auth as { token?: unknown }).token : undefined;
-    const refuse = (): void => next(new Error(REALTIME_UNAUTHORIZED));
-    if (typeof token !== 'string' || token === '') return refuse();
-    app.verifyAccessToken(token).then(async (claims) => {
-      if (!claims) return refuse();
-      const username = await membership.usernameOf(claims.userId);
-      if (username === null) return refuse();
-      socket.data = { userId: claims.userId, sessionId: claims.sessionId, username };
-      next();
-    }, refuse);
+    if (typeof token !== 'string' || token === '') return null;
+    const claims = await app.verifyAccessToken(token);
+    if (!claims) return null;
+    const username = await membership.usernameOf(claims.userId);
+    return username === null ? null : { userId: claims.userId, sessionId: claims.sessionId, username };
+  };
+
+  io.use((socket, next) => {
+    authenticate(socket.handshake.auth).then(
+      (data) => {
+        if (!data) return next(new Error(REALTIME_UNAUTHORIZED));
+        socket.data = data;
+        next();
+      },
+      (err: unknown) => {
+        onError(err);
+        next(new Error(REALTIME_UNAUTHORIZED));
+      },
+    );
   });
 
   io.on('connection', (socket) => {
