@@ -29,7 +29,7 @@ lint: bootstrap
 	clang-format --dry-run --Werror $$(find host/src host/tests host/tools -name '*.cpp' -o -name '*.h')
 
 test-unit: build
-	cd $(HOST_BUILD) && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+	cd $(HOST_BUILD) && xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j $(JOBS)
 	npm test -w ui
 	npm test -w service
 
