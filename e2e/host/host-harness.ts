@@ -21,6 +21,8 @@ export interface HostRun {
   settle(): Promise<void>;
   /** Starts the host binary again with these arguments, as a second launch by the user. */
   launchAgain(args: string[]): Promise<{ code: number | null; output: string }>;
+  /** What the driver and the host it launched printed so far. */
+  output(): string;
   /** Whether some process owns the single-instance name on this host's bus. */
   instanceRunning(): Promise<boolean>;
   stop(): Promise<void>;
@@ -113,6 +115,7 @@ export async function startHost(extra: Record<string, string> = {}): Promise<Hos
           resolve({ code, output });
         });
       }),
+    output: () => d.output(),
     instanceRunning: async () => {
       const { stdout } = await run(
         'dbus-send',

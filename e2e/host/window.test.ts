@@ -106,3 +106,11 @@ test('a second launch with a deep link reaches the page and starts no second pro
     value: 'Hello, still here! Welcome to Kavrim.',
   });
 });
+
+test('process.exit ends the program cleanly, with no GTK criticals on the way', async () => {
+  await host.invoke('set_window_mode', { mode: 'medium' });
+  await host.invoke('window.close');
+  void host.invoke('process.exit', { code: 0 }).catch(() => undefined);
+  await eventually(async () => !(await host.instanceRunning()), 15_000);
+  expect(host.output()).not.toMatch(/Gtk-CRITICAL|GLib-CRITICAL|GLib-GObject-CRITICAL|kavrim: .*failed/);
+});

@@ -72,6 +72,7 @@ void GtkWindowControl::center() {
   GdkRectangle area{};
   gdk_monitor_get_workarea(m, &area);
   const LogicalSize size = requested_ ? *requested_ : innerSize();
+  requested_.reset();
   gtk_window_move(window_, area.x + std::max(0, (area.width - pixels(size.width)) / 2),
                   area.y + std::max(0, (area.height - pixels(size.height)) / 2));
 }
