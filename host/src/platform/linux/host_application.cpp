@@ -153,6 +153,7 @@ void setup(Host& host, const std::vector<std::string>& arguments) {
   options.cdn_url = host.cdn_url;
   options.hosts = host.hosts;
   options.automation = flags.automation;
+  options.dev_server = environment("KAVRIM_DEV_SERVER", "") == "1";
   options.data_directory = (fs::path(g_get_user_data_dir()) / std::string(config::kBundleIdentifier)).string();
   options.icon = host.icon;
   host.main_window = std::make_unique<MainWindow>(host.app, host.assets, host.router, host.updating, options);

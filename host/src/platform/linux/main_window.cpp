@@ -58,9 +58,11 @@ void respond(WebKitURISchemeRequest* request, int status, const char* content_ty
   g_object_unref(body.stream);
 }
 
-void respondGone(WebKitURISchemeRequest* request) {
-  respond(request, 410, "text/plain", {}, {{"Cache-Control", "no-store"}});
-}
+// Channel answers may also go to the front end's dev server page (development builds).
+const std::vector<std::pair<const char*, std::string>> kChannelHeaders = {
+    {"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", std::string(config::kDevServerUrl)}};
+
+void respondGone(WebKitURISchemeRequest* request) { respond(request, 410, "text/plain", {}, kChannelHeaders); }
 
 }  // namespace
 
@@ -143,7 +145,9 @@ WebKitUserContentManager* MainWindow::makeContentManager() {
 }
 
 void MainWindow::load() {
-  const std::string start = std::string(kAppScheme) + "://localhost" + std::string(config::kMainPage);
+  const std::string start = options_.dev_server
+                                ? std::string(config::kDevServerUrl) + "/"
+                                : std::string(kAppScheme) + "://localhost" + std::string(config::kMainPage);
   webkit_web_view_load_uri(view_, start.c_str());
 }
 
@@ -333,7 +337,7 @@ void MainWindow::deliver(std::uint32_t id) {
   WebKitURISchemeRequest* request = it->second.waiting;
   it->second.waiting = nullptr;
   respond(request, 200, message->binary ? "application/octet-stream" : "application/json; charset=utf-8",
-          std::move(message->bytes), {{"Cache-Control", "no-store"}});
+          std::move(message->bytes), kChannelHeaders);
   g_object_unref(request);
 }
 

@@ -27,6 +27,8 @@ struct MainWindowOptions {
   config::ServiceHosts hosts;  // for the content security policy
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
+  // Development only: show the front end from its dev server instead of the packed assets.
+  bool dev_server = false;
   // Where localStorage and the other website data live.
   std::string data_directory;
   GdkPixbuf* icon = nullptr;
