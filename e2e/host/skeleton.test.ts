@@ -8,6 +8,8 @@ let host: HostRun;
 test.beforeAll(async () => {
   service = await startService();
   host = await startHost({ KAVRIM_API_URL: service.url });
+  // The front end may move to its first screen with a full page load; script calls wait for that.
+  await host.settle();
 });
 test.afterAll(async () => {
   await host?.stop();
