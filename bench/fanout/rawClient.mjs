@@ -1,9 +1,10 @@
-// A minimal Socket.IO client (protocol 5 over Engine.IO 4, WebSocket only) that counts events
-// without decoding them, so that the client side costs as little CPU as possible and the figure
-// measured is the sending process's.
+// A minimal Socket.IO client (protocol 5 over Engine.IO 4, WebSocket only) that counts the
+// broadcast events without decoding them, so that the client side costs as little CPU as possible
+// and the figure measured is the sending process's.
 import WebSocket from 'ws';
 
-const EVENT = 0x32; // '2' after the '4' of an Engine.IO message: a Socket.IO EVENT
+// Only the benchmark's own broadcast counts; the service also announces presence to the room.
+const COUNTED = Buffer.from('42["message:new"');
 
 export function connectRaw(baseUrl, token, counter) {
   const url = `${baseUrl.replace(/^http/, 'ws')}/socket.io/?EIO=4&transport=websocket`;
@@ -26,7 +27,7 @@ export function connectRaw(baseUrl, token, counter) {
     ws.on('message', (data) => {
       const kind = data[0];
       if (kind === 0x34 /* '4' message */) {
-        if (data[1] === EVENT) {
+        if (data.length > COUNTED.length && data.compare(COUNTED, 0, COUNTED.length, 0, COUNTED.length) === 0) {
           counter.delivered += 1;
           return;
         }
