@@ -291,6 +291,37 @@ describe('user and server rooms', () => {
     expect(messages).toHaveLength(0);
     expect(await joinChannel(carolSocket, server.channelId)).toEqual({ ok: false, message: 'Forbidden' });
   });
+  it('empties the rooms of a deleted channel, a deleted server and a conversation a user left', async () => {
+    const server = await createServer(alice, [bob]);
+    const dmId = await createDm([alice, bob]);
+    const [a, b] = await Promise.all([connected(alice.accessToken), connected(bob.accessToken)]);
+    await Promise.all([joinChannel(a, server.channelId), joinChannel(b, server.channelId), joinDm(a, dmId)]);
+    const heard = [a, b].map((s) => record(s, 'message:new'));
+    const serverNews = [a, b].map((s) => record(s, 'server:category_deleted'));
+    const dms = record(a, 'dm:new');
+    const announce = (): void => {
+      svc.app.realtime
+        .toChannel(server.channelId)
+        .emit('message:new', { channelId: server.channelId, message: { id: newId() } });
+      svc.app.realtime.toServer(server.id).emit('server:category_deleted', { serverId: server.id, categoryId: 'k' });
+      svc.app.realtime.toDm(dmId).emit('dm:new', { dmChannelId: dmId, message: { id: newId() } });
+    };
+
+    svc.app.realtime.closeChannel(server.channelId);
+    svc.app.realtime.removeUserFromDm(alice.user.id, dmId);
+    announce();
+    await settle(a, b);
+    expect(heard.map((h) => h.length)).toEqual([0, 0]);
+    expect(dms).toHaveLength(0);
+    expect(serverNews.map((n) => n.length)).toEqual([1, 1]);
+
+    await joinChannel(a, server.channelId);
+    svc.app.realtime.closeServer(server.id, [server.channelId]);
+    announce();
+    await settle(a, b);
+    expect(heard.map((h) => h.length)).toEqual([0, 0]);
+    expect(serverNews.map((n) => n.length)).toEqual([1, 1]);
+  });
 });
 
 describe('presence', () => {
