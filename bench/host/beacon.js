@@ -1,3 +1,4 @@
+/* global window, document, location */
 // Loaded first by the benchmark's copy of index.html: reports when the page's first script runs,
 // then how long the largest asset takes to fetch. Both browsers load the same file.
 (() => {

@@ -10,7 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-const [hostBinary, uiDist, runsText = '3'] = process.argv.slice(2);
+const [hostBinary, uiDist, runsText = '3', minimalBinary] = process.argv.slice(2);
 const runs = Number(runsText);
 const repo = path.resolve(import.meta.dirname, '..', '..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -134,7 +134,7 @@ const median = (values) => {
 
 const service = await startService();
 const proxy = await startProxy(service.url);
-const results = { host: [], chromium: [] };
+const results = { host: [], minimal: [], chromium: [] };
 try {
   // Run 0 warms the virtual desktop's services (accessibility bus, portals, font caches) that a real
   // session has running already; it is not counted.
@@ -148,6 +148,9 @@ try {
       XDG_CACHE_HOME: path.join(home, 'cache'),
     };
     const host = await measure('host', hostBinary, [], { ...xdg, KAVRIM_API_URL: proxy.url }, proxy);
+    const minimal = minimalBinary
+      ? await measure('minimal', minimalBinary, [`${proxy.url}/`], xdg, proxy)
+      : undefined;
     const chromium = await measure(
         'chromium',
         '/usr/bin/chromium',
@@ -166,6 +169,7 @@ try {
       );
     if (i > 0) {
       results.host.push(host);
+      if (minimal) results.minimal.push(minimal);
       results.chromium.push(chromium);
     }
   }
@@ -182,10 +186,16 @@ const largest = fs
 console.log(`host bench: ${runs} runs each, medians; largest asset /assets/${largest.f} (${(largest.size / 1024).toFixed(0)} KiB)`);
 console.log('| program | start to first script | PSS on the sign-in screen | largest asset fetch |');
 console.log('|---|---|---|---|');
+const labels = {
+  host: 'Kavrim host (WebKitGTK)',
+  minimal: 'bare WebKitGTK window (floor)',
+  chromium: 'Chromium --app',
+};
 for (const [name, list] of Object.entries(results)) {
-  const label = name === 'host' ? 'Kavrim host (WebKitGTK)' : 'Chromium --app';
+  if (!list.length) continue;
+  const label = labels[name];
   console.log(
     `| ${label} | ${median(list.map((r) => r.firstScriptMs)).toFixed(0)} ms | ${median(list.map((r) => r.pss.mib)).toFixed(0)} MiB | ${median(list.map((r) => r.assetMs)).toFixed(2)} ms |`,
   );
 }
-console.log('processes counted: ' + results.host[0]?.pss.processes + ' / ' + results.chromium[0]?.pss.processes);
+console.log('processes counted: ' + Object.values(results).map((list) => list[0]?.pss.processes).join(' / '));
