@@ -25,6 +25,8 @@ export interface HostRun {
   output(): string;
   /** Whether some process owns the single-instance name on this host's bus. */
   instanceRunning(): Promise<boolean>;
+  /** The bus connection and process id that own the single-instance name. */
+  instanceOwner(): Promise<{ connection: string; pid: number }>;
   stop(): Promise<void>;
 }
 
@@ -130,6 +132,19 @@ export async function startHost(extra: Record<string, string> = {}): Promise<Hos
         { timeout: 5000 },
       );
       return /boolean true/.test(stdout);
+    },
+    instanceOwner: async () => {
+      const ask = async (method: string, arg: string): Promise<string> => {
+        const { stdout } = await run(
+          'dbus-send',
+          [`--bus=${bus.address}`, '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', `org.freedesktop.DBus.${method}`, arg],
+          { timeout: 5000 },
+        );
+        return stdout;
+      };
+      const connection = /string "([^"]+)"/.exec(await ask('GetNameOwner', 'string:com.kavrim.app'))?.[1] ?? '';
+      const pid = Number(/uint32 (\d+)/.exec(await ask('GetConnectionUnixProcessID', `string:${connection}`))?.[1]);
+      return { connection, pid };
     },
     stop: async () => {
       await s.delete().catch(() => undefined);

@@ -114,3 +114,20 @@ test('process.exit ends the program cleanly, with no GTK criticals on the way', 
   await eventually(async () => !(await host.instanceRunning()), 15_000);
   expect(host.output()).not.toMatch(/Gtk-CRITICAL|GLib-CRITICAL|GLib-GObject-CRITICAL|kavrim: .*failed/);
 });
+
+test('process.relaunch starts the program anew as the running instance', async () => {
+  const before = await host.instanceOwner();
+  void host.invoke('process.relaunch').catch(() => undefined);
+  const after = await eventually<{ connection: string; pid: number } | null>(async () => {
+    const owner = await host.instanceOwner();
+    return owner.connection && owner.connection !== before.connection ? owner : null;
+  }, 20_000);
+  try {
+    await eventually(async () => (await windowGeometry()).viewable);
+    expect(await windowGeometry()).toMatchObject({ width: 480, height: 360 });
+  } finally {
+    // The new program runs outside the driver's session: end it ourselves.
+    if (after) process.kill(after.pid, 'SIGTERM');
+    await eventually(async () => !(await host.instanceRunning()), 15_000);
+  }
+});
