@@ -4,7 +4,8 @@ import { io as connectClient, type Socket } from 'socket.io-client';
 import type { ClientToServerEvents, RealtimeAck, ServerToClientEvents } from '@kavrim/contract';
 import { SlowConsumerGuard } from '../src/realtime/slowConsumers.js';
 import { startTestService, type TestService } from './harness.js';
-import { createUser, postJson, type CreatedUser } from './support/users.js';
+import { call } from './support/http.js';
+import { createUser, login, postJson, type CreatedUser } from './support/users.js';
 
 type ClientSocket = Socket<ServerToClientEvents, ClientToServerEvents>;
 
@@ -145,14 +146,28 @@ describe('realtime handshake', () => {
     );
   });
 
-  it('refuses the token of a session that signed out, and ends its open connections on request', async () => {
+  it.each([
+    ['signing out', async (u: CreatedUser) => void (await postJson(svc.url, '/auth/logout', {}, u.accessToken))],
+    [
+      'being revoked from another session',
+      async (u: CreatedUser) => {
+        const other = await login(svc.url, u.user.email, u.password);
+        await call(svc.url, 'DELETE', '/auth/sessions', { token: other.accessToken });
+      },
+    ],
+    [
+      'reusing a rotated refresh token',
+      async (u: CreatedUser) => {
+        await postJson(svc.url, '/auth/refresh', { refreshToken: u.refreshToken });
+        await call(svc.url, 'POST', '/auth/refresh', { body: { refreshToken: u.refreshToken } });
+      },
+    ],
+  ])('ends the open connections of a session at once on %s, and refuses its token after', async (_case, end) => {
     const dave = await createUser(svc.url);
     const socket = await connected(dave.accessToken);
     const ended = new Promise<string>((resolve) => socket.once('disconnect', resolve));
-    const claims = await svc.app.verifyAccessToken(dave.accessToken);
-    svc.app.realtime.disconnectSession(claims!.sessionId);
+    await end(dave);
     expect(await ended).toBe('io server disconnect');
-    await postJson(svc.url, '/auth/logout', {}, dave.accessToken);
     expect(await refusal(dave.accessToken)).toContain('Unauthorized');
   });
 

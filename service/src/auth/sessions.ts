@@ -21,6 +21,8 @@ export interface OpenOptions extends DeviceFacts {
 
 /** Sessions with rotating refresh tokens: each token works once, and a reused one ends its session. */
 export class SessionService {
+  private readonly endedListeners = new Set<(sessionIds: string[]) => void>();
+
   constructor(
     private readonly db: Db,
     private readonly tokens: AccessTokenIssuer,
@@ -55,6 +57,7 @@ export class SessionService {
     const hash = hashToken(refreshToken);
     const now = new Date();
     // Failures leave the transaction by value: throwing inside would roll back the revocation of a reused token.
+    let reusedSessionId: string | null = null;
     const outcome = await this.db.transaction().execute(async (trx): Promise<AuthTokens | null> => {
       const session = await trx
         .selectFrom('sessions')
@@ -69,12 +72,14 @@ export class SessionService {
           .executeTakeFirst();
         if (reused) {
           // Someone holds a token that was already exchanged: either copy may be the thief's.
-          await trx
+          const ended = await trx
             .updateTable('sessions')
             .set({ revoked_at: now.toISOString() })
             .where('id', '=', reused.session_id)
             .where('revoked_at', 'is', null)
-            .execute();
+            .returning('id')
+            .executeTakeFirst();
+          reusedSessionId = ended?.id ?? null;
         }
         return null;
       }
@@ -98,29 +103,48 @@ export class SessionService {
       const accessToken = await this.tokens.sign({ userId: session.user_id, sessionId: session.id });
       return { accessToken, refreshToken: next };
     });
+    if (reusedSessionId) this.announceEnded([reusedSessionId]);
     if (!outcome) throw apiError('INVALID_REFRESH_TOKEN');
     return outcome;
   }
 
+  /**
+   * Hears every session that ends (sign-out, revocation, refresh-token reuse), so that live
+   * connections opened with its tokens can be closed at once.
+   */
+  onEnded(listener: (sessionIds: string[]) => void): () => void {
+    this.endedListeners.add(listener);
+    return () => this.endedListeners.delete(listener);
+  }
+
+  private announceEnded(sessionIds: string[]): void {
+    if (sessionIds.length === 0) return;
+    for (const listener of this.endedListeners) listener(sessionIds);
+  }
+
   async revoke(sessionId: string): Promise<void> {
-    await this.db
+    const ended = await this.db
       .updateTable('sessions')
       .set({ revoked_at: new Date().toISOString() })
       .where('id', '=', sessionId)
       .where('revoked_at', 'is', null)
+      .returning('id')
       .execute();
+    this.announceEnded(ended.map((row) => row.id));
   }
 
   /** Revokes one of the user's own sessions; false when there is no such open session. */
   async revokeOwn(userId: string, sessionId: string): Promise<boolean> {
-    const result = await this.db
+    const ended = await this.db
       .updateTable('sessions')
       .set({ revoked_at: new Date().toISOString() })
       .where('id', '=', sessionId)
       .where('user_id', '=', userId)
       .where('revoked_at', 'is', null)
-      .executeTakeFirst();
-    return Number(result.numUpdatedRows) > 0;
+      .returning('id')
+      .execute();
+    this.announceEnded(ended.map((row) => row.id));
+    return ended.length > 0;
   }
 
   async revokeAllExcept(userId: string, keepSessionId: string | null): Promise<void> {
@@ -130,7 +154,8 @@ export class SessionService {
       .where('user_id', '=', userId)
       .where('revoked_at', 'is', null);
     if (keepSessionId) query = query.where('id', '!=', keepSessionId);
-    await query.execute();
+    const ended = await query.returning('id').execute();
+    this.announceEnded(ended.map((row) => row.id));
   }
 
   async list(userId: string, currentSessionId: string): Promise<SessionRecord[]> {

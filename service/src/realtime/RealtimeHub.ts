@@ -97,8 +97,14 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     }, onError);
   });
 
+  // A session that ends (sign-out, revocation, refresh-token reuse) loses its live connections at once.
+  const stopHearingSessions = app.sessions.onEnded((sessionIds) => {
+    for (const id of sessionIds) hub.disconnectSession(id);
+  });
+
   guard.start();
   app.addHook('preClose', async () => {
+    stopHearingSessions();
     guard.stop();
     // Open WebSocket connections would otherwise keep the HTTP server from closing.
     for (const socket of io.of('/').sockets.values()) socket.disconnect(true);
