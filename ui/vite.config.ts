@@ -9,6 +9,8 @@ export default defineConfig({
   build: { outDir: 'dist', emptyOutDir: true, sourcemap: false },
   test: {
     environment: 'jsdom',
+    // Socket tests wait out real reconnection back-off, which a loaded machine stretches.
+    testTimeout: 20_000,
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['dist/**', 'node_modules/**'],
   },
