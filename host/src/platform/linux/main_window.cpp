@@ -155,6 +155,10 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
                                      gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   bridge::Outcome outcome;
+  struct CallerReset {
+    bool& flag;
+    ~CallerReset() { flag = true; }
+  } caller_reset{self->caller_current_};
   try {
     if (!jsc_value_is_string(message)) {
       outcome = bridge::Outcome::failure("malformed host request: expected JSON text");
@@ -163,9 +167,9 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
       const std::string request = text != nullptr ? text : "";
       g_free(text);
       const auto parsed = nlohmann::json::parse(request, nullptr, false);
-      if (parsed.is_object() && parsed.contains("page") && parsed["page"].is_string()) {
-        self->adoptPage(parsed["page"].get<std::string>());
-      }
+      self->caller_current_ = parsed.is_object() && parsed.contains("page") && parsed["page"].is_string()
+                                  ? self->adoptPage(parsed["page"].get<std::string>())
+                                  : true;
       outcome = self->router_.dispatch(request);
     }
   } catch (const std::exception& e) {
@@ -269,7 +273,7 @@ void MainWindow::retireChannels() {
 }
 
 std::shared_ptr<capture::FrameChannel> MainWindow::frameChannel(std::uint32_t id) {
-  if (page_.empty()) {
+  if (page_.empty() || !caller_current_) {
     return nullptr;
   }
   auto it = channels_.find(id);

@@ -81,6 +81,8 @@ class MainWindow final : public EventSink, public ChannelSource {
 
   // Channels of the current page. Only the main thread touches these; senders only reach queues.
   std::string page_;
+  // False while a request from a page that has been replaced is being answered: its channels are gone.
+  bool caller_current_ = true;
   std::set<std::string> retired_pages_;
   std::map<std::uint32_t, Channel> channels_;
   std::shared_ptr<std::atomic<std::uint64_t>> generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
