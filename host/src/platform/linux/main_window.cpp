@@ -19,6 +19,8 @@ class BridgeFrameChannel final : public capture::FrameChannel {
  public:
   explicit BridgeFrameChannel(std::shared_ptr<bridge::ChannelQueue> queue) : queue_(std::move(queue)) {}
   bool send(std::vector<std::uint8_t> jpeg) override { return queue_->pushBytes(std::move(jpeg)); }
+  // A frame the page has not fetched yet would only be replaced: the loop skips capturing one.
+  bool busy() override { return queue_->pending() > 0; }
 
  private:
   std::shared_ptr<bridge::ChannelQueue> queue_;
