@@ -8,6 +8,7 @@ export KAVRIM_HOST="${KAVRIM_HOST:-127.0.0.1}"
 export KAVRIM_PORT="${KAVRIM_PORT:-7420}"
 export KAVRIM_DATA_DIR="${KAVRIM_DATA_DIR:-$PWD/var/demo}"
 export KAVRIM_DEV="${KAVRIM_DEV:-1}"
+export KAVRIM_SEED_DEMO="${KAVRIM_SEED_DEMO:-1}"
 url="http://${KAVRIM_HOST}:${KAVRIM_PORT}"
 
 node service/dist/src/main.js &

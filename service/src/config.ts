@@ -21,6 +21,10 @@ export interface ServiceConfig {
   bodyLimitBytes: number;
   /** Largest accepted uploaded file in bytes. */
   uploadLimitBytes: number;
+  /** Fill an empty data folder with the demo world at start. */
+  seedDemo: boolean;
+  /** Password of the demo accounts; empty generates a random one. */
+  demoPassword: string;
 }
 
 export class ConfigError extends Error {}
@@ -35,6 +39,8 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     port,
     dataDir: path.resolve(env.KAVRIM_DATA_DIR || 'var'),
     dev: env.KAVRIM_DEV === '1',
+    seedDemo: env.KAVRIM_SEED_DEMO === '1',
+    demoPassword: env.KAVRIM_DEMO_PASSWORD ?? '',
     uiDir: env.KAVRIM_UI_DIR === undefined ? defaultUiDir() : env.KAVRIM_UI_DIR || null,
     corsOrigins: (env.KAVRIM_CORS_ORIGINS ?? 'kavrim-app://localhost,http://localhost:1420,http://127.0.0.1:1420')
       .split(',')

@@ -1,9 +1,20 @@
 import { ConfigError, loadConfig } from './config.js';
+import { seedDemoWorld } from './seed/demoWorld.js';
 import { startService } from './server.js';
 
 async function main(): Promise<void> {
   const config = loadConfig();
   const service = await startService(config);
+  if (config.seedDemo) {
+    const demo = await seedDemoWorld(service.app.db, config.dataDir, config.demoPassword);
+    if (demo.credentials) {
+      // Local demo accounts only: shown so that whoever ran `make run` can sign in.
+      console.log(
+        `Demo accounts ${demo.seeded ? 'created' : 'present'}: sign in as ${demo.credentials.email} ` +
+          `with the password in ${config.dataDir}/demo-credentials.txt`,
+      );
+    }
+  }
   console.log(`Kavrim service listening on ${service.url}`);
   let stopping = false;
   const stop = (): void => {
