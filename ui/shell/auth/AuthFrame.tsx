@@ -1,13 +1,13 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { closeWindow } from './external';
+import { closeWindow, dragWindowFromBackground } from './external';
 import './auth.css';
 
 /** The frame every sign-in screen shares: the product word, a close button, one card. */
 export function AuthFrame({ children, testId }: { children: ReactNode; testId: string }) {
   const { t } = useTranslation();
   return (
-    <div className="auth-screen" data-testid={testId}>
+    <div className="auth-screen" data-testid={testId} onMouseDown={dragWindowFromBackground}>
       <button type="button" className="auth-close" aria-label={t('common.close', 'Close')} onClick={closeWindow}>
         ×
       </button>

@@ -24,3 +24,16 @@ export function closeWindow(): void {
   }
   window.close();
 }
+
+/**
+ * The sign-in screens have no title bar: inside the host, pressing on the background around the
+ * card moves the undecorated window.
+ */
+export function dragWindowFromBackground(event: {
+  button: number;
+  target: EventTarget;
+  currentTarget: EventTarget;
+}): void {
+  if (!isInHost() || event.button !== 0 || event.target !== event.currentTarget) return;
+  hostWindow.startDragging().catch(() => undefined);
+}
