@@ -150,7 +150,8 @@ export async function startHost(extra: Record<string, string> = {}): Promise<Hos
       await s.delete().catch(() => undefined);
       await d.stop();
       bus.process.kill();
-      fs.rmSync(root, { recursive: true, force: true });
+      // Web processes of a program that just ended may still be writing their cache for a moment.
+      fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }
