@@ -3,20 +3,13 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { OTP_COOLDOWN } from '@kavrim/contract';
 import { authApi, errorMessageOf } from '../../core/api';
-import {
-  checkCode,
-  checkEmail,
-  checkNewPassword,
-  checkRepeat,
-  normalizeCode,
-  VALIDATION_DEFAULTS,
-  type ValidationKey,
-} from '../../core/auth';
+import { checkEmail, checkNewPassword, checkRepeat, VALIDATION_DEFAULTS, type ValidationKey } from '../../core/auth';
 import { currentLanguage } from '../../core/i18n';
 import { AuthFrame, Field, GeneralError } from './AuthFrame';
 import { CodeStep } from './CodeStep';
 import { emptyDigits, type Digits } from './codeBoxes';
 import { useCooldown } from './useCooldown';
+import { verifyCode } from './verifyCode';
 
 type Step = 'email' | 'otp' | 'newPassword' | 'success';
 
@@ -76,24 +69,17 @@ export function ForgotPasswordPage() {
   };
 
   const verify = async () => {
-    const code = digits.join('');
-    const found = checkCode(code);
-    if (found) {
-      setCodeError(text(found));
-      return;
-    }
     setCodeError(null);
     setBusy(true);
-    try {
-      const answer = await authApi.verifyOtp({ email, code: normalizeCode(code), type: 'reset' });
-      setVerificationToken(answer.verificationToken);
-      setError(null);
-      setStep('newPassword');
-    } catch (err) {
-      setCodeError(errorMessageOf(err));
-    } finally {
-      setBusy(false);
+    const result = await verifyCode(email, digits, 'reset', (key) => t(key, VALIDATION_DEFAULTS[key]));
+    setBusy(false);
+    if (!result.ok) {
+      setCodeError(result.message);
+      return;
     }
+    setVerificationToken(result.verificationToken);
+    setError(null);
+    setStep('newPassword');
   };
 
   const reset = async (event: FormEvent) => {

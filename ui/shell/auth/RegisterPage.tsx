@@ -3,11 +3,9 @@ import { Trans, useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
 import { authApi, errorMessageOf } from '../../core/api';
 import {
-  checkCode,
   checkEmail,
   checkNewPassword,
   checkUsername,
-  normalizeCode,
   clearOAuthProfile,
   peekOAuthProfile,
   useAuthStore,
@@ -23,6 +21,7 @@ import { openInBrowser, publicSiteUrl } from './external';
 import { OAuthButtons } from './OAuthButtons';
 import { StepIndicator } from './StepIndicator';
 import { useCooldown } from './useCooldown';
+import { verifyCode } from './verifyCode';
 
 type Step = 'email' | 'otp' | 'details';
 
@@ -90,23 +89,16 @@ export function RegisterPage() {
   };
 
   const verify = async () => {
-    const code = digits.join('');
-    const found = checkCode(code);
-    if (found) {
-      setCodeError(text(found));
-      return;
-    }
     setCodeError(null);
     setBusy(true);
-    try {
-      const answer = await authApi.verifyOtp({ email, code: normalizeCode(code), type: 'register' });
-      setVerificationToken(answer.verificationToken);
-      setStep('details');
-    } catch (err) {
-      setCodeError(errorMessageOf(err));
-    } finally {
-      setBusy(false);
+    const result = await verifyCode(email, digits, 'register', (key) => t(key, VALIDATION_DEFAULTS[key]));
+    setBusy(false);
+    if (!result.ok) {
+      setCodeError(result.message);
+      return;
     }
+    setVerificationToken(result.verificationToken);
+    setStep('details');
   };
 
   const register = async (event: FormEvent) => {
