@@ -2,7 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import type { RegisterRequest } from '@kavrim/contract';
 import { apiError } from '../errors/catalogue.js';
 import { hashPassword } from './passwords.js';
-import { findUserByEmail, findUserById, usernameTaken, type UserRow } from './users.js';
+import { findUserByEmail, findUserById, newUserRow, usernameTaken, type UserRow } from './users.js';
 import { newId } from './tokenHash.js';
 import { findOAuthProfile, consumeOAuthProfile } from './oauthProfiles.js';
 
@@ -30,31 +30,20 @@ export async function registerAccount(app: FastifyInstance, body: RegisterReques
   try {
     await app.db
       .insertInto('users')
-      .values({
-        id,
-        email: body.email,
-        username: body.username,
-        display_name: profile?.display_name ?? body.username,
-        password_hash: await hashPassword(body.password),
-        avatar_url: null,
-        bio: null,
-        custom_status: null,
-        banner_color: null,
-        locale: null,
-        steam_id: profile?.provider === 'steam' ? profile.provider_user_id : null,
-        google_id: profile?.provider === 'google' ? profile.provider_user_id : null,
-        kvkk_consent_at: now,
-        data_processing_consent_at: now,
-        active_avatar_decoration_id: null,
-        active_profile_effect_id: null,
-        active_name_plate_id: null,
-        active_name_color_id: null,
-        active_profile_banner_id: null,
-        active_chat_bubble_id: null,
-        active_theme_id: null,
-        created_at: now,
-        updated_at: now,
-      })
+      .values(
+        newUserRow(
+          {
+            id,
+            email: body.email,
+            username: body.username,
+            display_name: profile?.display_name ?? body.username,
+            password_hash: await hashPassword(body.password),
+            steam_id: profile?.provider === 'steam' ? profile.provider_user_id : null,
+            google_id: profile?.provider === 'google' ? profile.provider_user_id : null,
+          },
+          now,
+        ),
+      )
       .execute();
   } catch (err) {
     // Two registrations racing for the same address or name: the unique index decides.

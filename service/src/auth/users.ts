@@ -1,9 +1,37 @@
 import type { CurrentUser, SignedInUser, UserStatus } from '@kavrim/contract';
-import type { Selectable } from 'kysely';
+import type { Insertable, Selectable } from 'kysely';
 import type { Db } from '../storage/database.js';
 import type { UsersTable } from '../storage/schema.js';
 
 export type UserRow = Selectable<UsersTable>;
+
+type NewUserFields = Pick<Insertable<UsersTable>, 'id' | 'email' | 'username' | 'display_name' | 'password_hash'> &
+  Partial<Pick<Insertable<UsersTable>, 'steam_id' | 'google_id' | 'needs_setup'>>;
+
+/** A complete row for a new account that has given both consents now; everything not named starts empty. */
+export function newUserRow(fields: NewUserFields, now: string): Insertable<UsersTable> {
+  return {
+    avatar_url: null,
+    bio: null,
+    custom_status: null,
+    banner_color: null,
+    locale: null,
+    steam_id: null,
+    google_id: null,
+    kvkk_consent_at: now,
+    data_processing_consent_at: now,
+    active_avatar_decoration_id: null,
+    active_profile_effect_id: null,
+    active_name_plate_id: null,
+    active_name_color_id: null,
+    active_profile_banner_id: null,
+    active_chat_bubble_id: null,
+    active_theme_id: null,
+    created_at: now,
+    updated_at: now,
+    ...fields,
+  };
+}
 
 export async function findUserById(db: Db, id: string): Promise<UserRow | undefined> {
   return db.selectFrom('users').selectAll().where('id', '=', id).executeTakeFirst();

@@ -4,6 +4,7 @@ import path from 'node:path';
 import type { Db } from '../storage/database.js';
 import { hashPassword } from '../auth/passwords.js';
 import { newId } from '../auth/tokenHash.js';
+import { newUserRow } from '../auth/users.js';
 
 export interface DemoCredentials {
   email: string;
@@ -48,32 +49,19 @@ export async function seedDemoWorld(db: Db, dataDir: string, password?: string):
     await trx
       .insertInto('users')
       .values(
-        DEMO_PEOPLE.map((person, i) => ({
-          id: userIds[i]!,
-          email: person.email,
-          username: person.username,
-          display_name: person.displayName,
-          password_hash: passwordHash,
-          avatar_url: null,
-          bio: null,
-          custom_status: null,
-          banner_color: null,
-          locale: null,
-          steam_id: null,
-          google_id: null,
-          kvkk_consent_at: now,
-          data_processing_consent_at: now,
-          active_avatar_decoration_id: null,
-          active_profile_effect_id: null,
-          active_name_plate_id: null,
-          active_name_color_id: null,
-          active_profile_banner_id: null,
-          active_chat_bubble_id: null,
-          active_theme_id: null,
-          needs_setup: 0,
-          created_at: now,
-          updated_at: now,
-        })),
+        DEMO_PEOPLE.map((person, i) =>
+          newUserRow(
+            {
+              id: userIds[i]!,
+              email: person.email,
+              username: person.username,
+              display_name: person.displayName,
+              password_hash: passwordHash,
+              needs_setup: 0,
+            },
+            now,
+          ),
+        ),
       )
       .execute();
     await trx
