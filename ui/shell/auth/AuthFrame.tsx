@@ -46,6 +46,31 @@ export function Field({
   );
 }
 
+/** The e-mail field every sign-in screen starts with; it takes the focus. */
+export function EmailField({
+  value,
+  onChange,
+  error,
+}: {
+  value: string;
+  onChange(value: string): void;
+  error?: string | null;
+}) {
+  const { t } = useTranslation();
+  return (
+    <Field label={t('auth.email', 'Email')} error={error}>
+      <input
+        type="email"
+        name="email"
+        autoComplete="email"
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+        autoFocus
+      />
+    </Field>
+  );
+}
+
 export function GeneralError({ message }: { message: string | null }) {
   if (!message) return null;
   return (

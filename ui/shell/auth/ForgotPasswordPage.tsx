@@ -5,7 +5,7 @@ import { OTP_COOLDOWN } from '@kavrim/contract';
 import { authApi, errorMessageOf } from '../../core/api';
 import { checkEmail, checkNewPassword, checkRepeat, VALIDATION_DEFAULTS, type ValidationKey } from '../../core/auth';
 import { currentLanguage } from '../../core/i18n';
-import { AuthFrame, Field, GeneralError } from './AuthFrame';
+import { AuthFrame, EmailField, Field, GeneralError } from './AuthFrame';
 import { CodeStep } from './CodeStep';
 import { emptyDigits, type Digits } from './codeBoxes';
 import { useCooldown } from './useCooldown';
@@ -109,16 +109,7 @@ export function ForgotPasswordPage() {
           <p className="auth-subtitle">
             {t('forgotPassword.subtitle', "Enter your email and we'll send you a code to reset your password.")}
           </p>
-          <Field label={t('auth.email', 'Email')} error={text(fieldErrors.email)}>
-            <input
-              type="email"
-              name="email"
-              autoComplete="email"
-              value={email}
-              onChange={(e) => setEmail(e.target.value)}
-              autoFocus
-            />
-          </Field>
+          <EmailField value={email} onChange={setEmail} error={text(fieldErrors.email)} />
           <button type="submit" className="auth-primary" disabled={busy}>
             {busy ? t('common.loading', 'Loading...') : t('otp.sendCode', 'Send Code')}
           </button>

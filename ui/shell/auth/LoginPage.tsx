@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
 import { authApi, errorMessageOf } from '../../core/api';
 import { checkEmail, checkLoginPassword, useAuthStore, VALIDATION_DEFAULTS, type ValidationKey } from '../../core/auth';
-import { AuthFrame, Field, GeneralError } from './AuthFrame';
+import { AuthFrame, EmailField, Field, GeneralError } from './AuthFrame';
 import { OAuthButtons } from './OAuthButtons';
 
 /** "/login": e-mail and password, or Google / Steam. */
@@ -39,16 +39,7 @@ export function LoginPage() {
       <h1 className="auth-title">{t('auth.welcomeBack', 'Tekrar hosgeldin')}</h1>
       <form className="auth-form" onSubmit={submit} noValidate>
         <GeneralError message={error} />
-        <Field label={t('auth.email', 'Email')} error={text(errors.email)}>
-          <input
-            type="email"
-            name="email"
-            autoComplete="email"
-            value={email}
-            onChange={(e) => setEmail(e.target.value)}
-            autoFocus
-          />
-        </Field>
+        <EmailField value={email} onChange={setEmail} error={text(errors.email)} />
         <Field label={t('auth.password', 'Password')} error={text(errors.password)}>
           <input
             type="password"

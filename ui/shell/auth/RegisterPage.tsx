@@ -14,7 +14,7 @@ import {
   type ValidationKey,
 } from '../../core/auth';
 import { currentLanguage } from '../../core/i18n';
-import { AuthFrame, Field, GeneralError } from './AuthFrame';
+import { AuthFrame, EmailField, Field, GeneralError } from './AuthFrame';
 import { CodeStep } from './CodeStep';
 import { emptyDigits, type Digits } from './codeBoxes';
 import { openInBrowser, publicSiteUrl } from './external';
@@ -162,16 +162,7 @@ export function RegisterPage() {
       {step === 'email' ? (
         <>
           <form className="auth-form" onSubmit={submitEmail} noValidate>
-            <Field label={t('auth.email', 'Email')} error={text(fieldErrors.email)}>
-              <input
-                type="email"
-                name="email"
-                autoComplete="email"
-                value={email}
-                onChange={(e) => setEmail(e.target.value)}
-                autoFocus
-              />
-            </Field>
+            <EmailField value={email} onChange={setEmail} error={text(fieldErrors.email)} />
             <button type="submit" className="auth-primary" disabled={busy}>
               {busy ? t('common.loading', 'Loading...') : t('otp.sendCode', 'Send Code')}
             </button>
