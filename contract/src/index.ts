@@ -7,6 +7,7 @@ export * from './realtime.js';
 export * from './auth.js';
 export * from './users.js';
 export * from './storage.js';
+export * from './communities.js';
 
 /** Every REST path of the service starts with this prefix. */
 export const API_PREFIX = '/api/v1';
