@@ -7,6 +7,7 @@ export const COMMON_ERROR_CODES = [
   'UNAUTHORIZED',
   'FORBIDDEN',
   'NOT_FOUND',
+  'BAD_REQUEST',
   'VALIDATION_FAILED',
   'BODY_TOO_LARGE',
   'MALFORMED_BODY',
@@ -42,13 +43,14 @@ export const ERROR_CODES = [...COMMON_ERROR_CODES, ...AUTH_ERROR_CODES, ...UPLOA
 export type ErrorCode = (typeof ERROR_CODES)[number];
 
 /**
- * The error body every failing REST call answers with. `message` is a list of
- * texts for validation failures and a single text otherwise.
+ * The error body every failing REST call answers with. `message` is a list of texts for
+ * validation failures ("VALIDATION_FAILED") and a single text otherwise; `code` is always there
+ * and is what a client should react to, `message` being the fall-back text it may show.
  */
 export interface ApiErrorBody {
   statusCode: number;
   message: string | string[];
-  code?: ErrorCode;
+  code: ErrorCode;
   current?: number;
   max?: number;
 }

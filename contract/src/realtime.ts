@@ -4,6 +4,7 @@
 // event name or payload that drifts between client and service is a compile error on both sides.
 // Records owned by domains that have not settled their wire shape yet travel as `WireRecord`.
 
+import type { ErrorCode } from './errors.js';
 import type { UserStatus } from './users.js';
 
 /** A record passed through as the owning domain defines it; only its `id` is relied on here. */
@@ -20,8 +21,12 @@ export interface RealtimeHandshakeAuth {
   token: string;
 }
 
-/** Answer to a client event that asked for an acknowledgement (room joins). */
-export type RealtimeAck = { ok: true } | { ok: false; message: string };
+/**
+ * Answer to a client event that asked for an acknowledgement (room joins). A refusal carries the
+ * same `code` a REST error would ("FORBIDDEN", "VALIDATION_FAILED", "RATE_LIMITED"); `message` is
+ * the fall-back text.
+ */
+export type RealtimeAck = { ok: true } | { ok: false; message: string; code: ErrorCode };
 
 /** Statuses a client may publish itself; "IN_GAME" is the service's to set. */
 export type SelectableStatus = Exclude<UserStatus, 'IN_GAME'>;

@@ -2,20 +2,21 @@ import fs from 'node:fs';
 import Fastify, { type FastifyInstance } from 'fastify';
 import fastifyCors from '@fastify/cors';
 import fastifyStatic from '@fastify/static';
-import { API_PREFIX, type ApiErrorBody } from '@kavrim/contract';
+import { API_PREFIX } from '@kavrim/contract';
 import type { ServiceConfig } from './config.js';
 import type { Db } from './storage/database.js';
-import { healthRoutes } from './http/health/routes.js';
+import { healthRoutes } from './health/routes.js';
 import { attachRealtime } from './realtime/RealtimeHub.js';
 import { loggerOptions } from './http/requestLog.js';
 import { installJsonParser } from './http/jsonBody.js';
 import { installErrorHandler } from './errors/errorHandler.js';
+import { apiError } from './errors/catalogue.js';
 import { authCore } from './auth/plugin.js';
-import { authRoutes } from './http/auth/routes.js';
-import { oauthRoutes } from './http/auth/oauthRoutes.js';
-import { storageRoutes } from './http/storage/routes.js';
-import { devRoutes } from './http/dev/routes.js';
-import { serveUploads } from './storage/uploads.js';
+import { authRoutes } from './auth/routes.js';
+import { oauthRoutes } from './auth/oauth/routes.js';
+import { outboxRoutes } from './auth/outboxRoutes.js';
+import { uploadRoutes } from './uploads/routes.js';
+import { serveUploads } from './uploads/files.js';
 
 export interface AppDeps {
   config: ServiceConfig;
@@ -48,8 +49,8 @@ export async function buildApp({ config, db, logStream }: AppDeps): Promise<Fast
   attachRealtime(app);
   await app.register(authRoutes, { prefix: `${API_PREFIX}/auth` });
   await app.register(oauthRoutes, { prefix: `${API_PREFIX}/auth` });
-  await app.register(storageRoutes, { prefix: API_PREFIX });
-  if (config.dev) await app.register(devRoutes, { prefix: API_PREFIX });
+  await app.register(uploadRoutes, { prefix: API_PREFIX });
+  if (config.dev) await app.register(outboxRoutes, { prefix: API_PREFIX });
   await serveUploads(app);
 
   const uiDir = config.uiDir && fs.existsSync(config.uiDir) ? config.uiDir : null;
@@ -63,8 +64,8 @@ export async function buildApp({ config, db, logStream }: AppDeps): Promise<Fast
       // Client-side routes ("/login", "/channels/...") all answer the page.
       return reply.type('text/html').sendFile('index.html');
     }
-    const body: ApiErrorBody = { statusCode: 404, message: `Route ${req.method} ${req.url.split('?')[0]} not found` };
-    return reply.status(404).send(body);
+    const notFound = apiError('NOT_FOUND', { message: `Route ${req.method} ${req.url.split('?')[0]} not found` });
+    return reply.status(404).send(notFound.toBody());
   });
 
   return app;

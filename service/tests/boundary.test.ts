@@ -50,7 +50,7 @@ describe('validation errors', () => {
     ['a body that is not an object', '/auth/login', [1, 2], ['Request body must be a JSON object']],
   ])('answers 400 with every problem as a list: %s', async (_name, path, body, messages) => {
     const res = await call(svc.url, 'POST', path, { body });
-    expect(res.body).toEqual({ statusCode: 400, message: messages });
+    expect(res.body).toEqual({ statusCode: 400, message: messages, code: 'VALIDATION_FAILED' });
   });
 });
 

@@ -47,7 +47,11 @@ describe('service foundation over HTTP', () => {
   it('answers unknown API paths with the error body', async () => {
     const res = await fetch(`${svc.url}/api/v1/nothing-here`);
     expect(res.status).toBe(404);
-    expect(await res.json()).toEqual({ statusCode: 404, message: 'Route GET /api/v1/nothing-here not found' });
+    expect(await res.json()).toEqual({
+      statusCode: 404,
+      message: 'Route GET /api/v1/nothing-here not found',
+      code: 'NOT_FOUND',
+    });
   });
 });
 

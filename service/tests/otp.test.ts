@@ -148,6 +148,10 @@ describe('development outbox', () => {
 
   it('needs a valid address', async () => {
     const res = await call(svc.url, 'GET', '/dev/outbox?email=nope');
-    expect(res.body).toEqual({ statusCode: 400, message: ['email must be a valid e-mail address'] });
+    expect(res.body).toEqual({
+      statusCode: 400,
+      message: ['email must be a valid e-mail address'],
+      code: 'VALIDATION_FAILED',
+    });
   });
 });

@@ -183,8 +183,8 @@ describe('channel and conversation rooms', () => {
     const [a, b, c] = await Promise.all([alice, bob, carol].map((u) => connected(u.accessToken)));
     expect(await joinChannel(a!, channelId)).toEqual({ ok: true });
     expect(await joinChannel(b!, channelId)).toEqual({ ok: true });
-    expect(await joinChannel(c!, channelId)).toEqual({ ok: false, message: 'Forbidden' });
-    expect(await joinChannel(c!, newId())).toEqual({ ok: false, message: 'Forbidden' });
+    expect(await joinChannel(c!, channelId)).toEqual({ ok: false, message: 'Forbidden', code: 'FORBIDDEN' });
+    expect(await joinChannel(c!, newId())).toEqual({ ok: false, message: 'Forbidden', code: 'FORBIDDEN' });
   });
 
   it.each([
@@ -194,7 +194,7 @@ describe('channel and conversation rooms', () => {
     ['an oversized id', 'x'.repeat(500)],
   ])('answers a join with %s as an invalid payload', async (_case, channelId) => {
     const socket = await connected(alice.accessToken);
-    expect(await joinChannel(socket, channelId)).toEqual({ ok: false, message: 'Invalid payload' });
+    expect(await joinChannel(socket, channelId)).toEqual({ ok: false, message: 'Invalid payload', code: 'VALIDATION_FAILED' });
   });
 
   it('delivers a channel event to exactly the connections in its room', async () => {
@@ -227,7 +227,7 @@ describe('channel and conversation rooms', () => {
     const [a, c] = await Promise.all([connected(alice.accessToken), connected(carol.accessToken)]);
     const got = [record(a, 'dm:new'), record(c, 'dm:new')];
     expect(await joinDm(a, dmId)).toEqual({ ok: true });
-    expect(await joinDm(c, dmId)).toEqual({ ok: false, message: 'Forbidden' });
+    expect(await joinDm(c, dmId)).toEqual({ ok: false, message: 'Forbidden', code: 'FORBIDDEN' });
     svc.app.realtime.toDm(dmId).emit('dm:new', { dmChannelId: dmId, message: { id: newId() } });
     await settle(a, c);
     expect(got.map((g) => g.length)).toEqual([1, 0]);
@@ -304,7 +304,7 @@ describe('user and server rooms', () => {
     await settle(carolSocket);
     expect(heard).toHaveLength(1);
     expect(messages).toHaveLength(0);
-    expect(await joinChannel(carolSocket, server.channelId)).toEqual({ ok: false, message: 'Forbidden' });
+    expect(await joinChannel(carolSocket, server.channelId)).toEqual({ ok: false, message: 'Forbidden', code: 'FORBIDDEN' });
   });
   it('empties the rooms of a deleted channel, a deleted server and a conversation a user left', async () => {
     const server = await createServer(alice, [bob]);

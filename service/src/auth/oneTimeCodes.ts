@@ -2,7 +2,8 @@ import crypto from 'node:crypto';
 import { OTP_RESEND_COOLDOWN_SECONDS, type OtpType } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import { apiError } from '../errors/catalogue.js';
-import { hashToken, newId, randomToken } from './tokenHash.js';
+import { hashToken, randomToken } from './tokenHash.js';
+import { newId } from '../shared/ids.js';
 
 export const CODE_TTL_SECONDS = 10 * 60;
 export const MAX_CODE_ATTEMPTS = 5;

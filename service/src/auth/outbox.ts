@@ -1,6 +1,6 @@
 import type { FastifyBaseLogger } from 'fastify';
 import type { OtpType, OutboxMessage } from '@kavrim/contract';
-import { newId } from './tokenHash.js';
+import { newId } from '../shared/ids.js';
 
 const SUBJECTS: Record<OtpType, string> = {
   register: 'Your Kavrim verification code',

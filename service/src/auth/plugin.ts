@@ -6,6 +6,7 @@ import { loadTokenSecret } from './secret.js';
 import { SessionService } from './sessions.js';
 import { OneTimeCodes } from './oneTimeCodes.js';
 import { DevOutbox } from './outbox.js';
+import './errors.js';
 
 /**
  * Token signing, sessions, one-time codes and the outbox, decorated on the app. Registered

@@ -2,8 +2,8 @@ import type { FastifyInstance } from 'fastify';
 import type { RegisterRequest } from '@kavrim/contract';
 import { apiError } from '../errors/catalogue.js';
 import { hashPassword } from './passwords.js';
-import { findUserByEmail, findUserById, newUserRow, usernameTaken, type UserRow } from './users.js';
-import { newId } from './tokenHash.js';
+import { findUserByEmail, findUserById, insertUser, newUserRow, usernameTaken, type UserRow } from './users.js';
+import { newId } from '../shared/ids.js';
 import { findOAuthProfile, consumeOAuthProfile } from './oauthProfiles.js';
 
 /**
@@ -28,23 +28,21 @@ export async function registerAccount(app: FastifyInstance, body: RegisterReques
   const now = new Date().toISOString();
   const id = newId();
   try {
-    await app.db
-      .insertInto('users')
-      .values(
-        newUserRow(
-          {
-            id,
-            email: body.email,
-            username: body.username,
-            display_name: profile?.display_name ?? body.username,
-            password_hash: await hashPassword(body.password),
-            steam_id: profile?.provider === 'steam' ? profile.provider_user_id : null,
-            google_id: profile?.provider === 'google' ? profile.provider_user_id : null,
-          },
-          now,
-        ),
-      )
-      .execute();
+    await insertUser(
+      app.db,
+      newUserRow(
+        {
+          id,
+          email: body.email,
+          username: body.username,
+          display_name: profile?.display_name ?? body.username,
+          password_hash: await hashPassword(body.password),
+          steam_id: profile?.provider === 'steam' ? profile.provider_user_id : null,
+          google_id: profile?.provider === 'google' ? profile.provider_user_id : null,
+        },
+        now,
+      ),
+    );
   } catch (err) {
     // Two registrations racing for the same address or name: the unique index decides.
     if (err instanceof Error && /UNIQUE/.test(err.message)) {

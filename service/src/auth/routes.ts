@@ -7,12 +7,21 @@ import type {
   RefreshResponse,
   SessionRecord,
 } from '@kavrim/contract';
-import { parseInput } from '../validation.js';
-import { apiError } from '../../errors/catalogue.js';
-import { authOf, bearerToken, requireAuth } from '../../auth/guard.js';
-import { dummyPasswordHash, hashPassword, verifyPassword } from '../../auth/passwords.js';
-import { findUserByEmail, findUserById, toCurrentUser, toSignedInUser } from '../../auth/users.js';
-import { registerAccount } from '../../auth/registration.js';
+import { parseInput } from '../http/validation.js';
+import { apiError } from '../errors/catalogue.js';
+import './errors.js';
+import { authOf, bearerToken, requireAuth } from './guard.js';
+import { dummyPasswordHash, hashPassword, verifyPassword } from './passwords.js';
+import {
+  completeSetup,
+  findUserByEmail,
+  findUserById,
+  setPasswordHash,
+  toCurrentUser,
+  toSignedInUser,
+  usernameTaken,
+} from './users.js';
+import { registerAccount } from './registration.js';
 import {
   changePasswordBody,
   completeSetupBody,
@@ -82,11 +91,7 @@ export const authRoutes: FastifyPluginAsync = async (app) => {
     await app.oneTimeCodes.consumeVerification(body.email, 'reset', body.verificationToken);
     const user = await findUserByEmail(app.db, body.email);
     if (!user) throw apiError('VERIFICATION_INVALID');
-    await app.db
-      .updateTable('users')
-      .set({ password_hash: await hashPassword(body.newPassword), updated_at: new Date().toISOString() })
-      .where('id', '=', user.id)
-      .execute();
+    await setPasswordHash(app.db, user.id, await hashPassword(body.newPassword));
     // Whoever knew the old password is signed out everywhere.
     await app.sessions.revokeAllExcept(user.id, null);
     return ok;
@@ -118,11 +123,7 @@ export const authRoutes: FastifyPluginAsync = async (app) => {
       throw apiError('WRONG_PASSWORD');
     }
     await app.oneTimeCodes.consumeCode(user.email, 'change', body.code);
-    await app.db
-      .updateTable('users')
-      .set({ password_hash: await hashPassword(body.newPassword), updated_at: new Date().toISOString() })
-      .where('id', '=', user.id)
-      .execute();
+    await setPasswordHash(app.db, user.id, await hashPassword(body.newPassword));
     await app.sessions.revokeAllExcept(user.id, claims.sessionId);
     return ok;
   });
@@ -147,25 +148,8 @@ export const authRoutes: FastifyPluginAsync = async (app) => {
   app.post('/complete-setup', { preHandler: requireAuth }, async (req): Promise<CurrentUser> => {
     const body = parseInput(completeSetupBody, req.body);
     const userId = authOf(req).userId;
-    if (body.username) {
-      const clash = await app.db
-        .selectFrom('users')
-        .select('id')
-        .where((eb) => eb(eb.fn('lower', ['username']), '=', body.username!.toLowerCase()))
-        .where('id', '!=', userId)
-        .executeTakeFirst();
-      if (clash) throw apiError('USERNAME_TAKEN');
-    }
-    await app.db
-      .updateTable('users')
-      .set({
-        ...(body.username ? { username: body.username } : {}),
-        ...(body.displayName ? { display_name: body.displayName } : {}),
-        needs_setup: 0,
-        updated_at: new Date().toISOString(),
-      })
-      .where('id', '=', userId)
-      .execute();
+    if (body.username && (await usernameTaken(app.db, body.username, userId))) throw apiError('USERNAME_TAKEN');
+    await completeSetup(app.db, userId, body);
     const user = await findUserById(app.db, userId);
     if (!user) throw apiError('UNAUTHORIZED');
     return toCurrentUser(user);

@@ -1,6 +1,6 @@
 import { z } from 'zod';
 import { OTP_TYPES } from '@kavrim/contract';
-import { fields } from '../validation.js';
+import { fields } from '../http/validation.js';
 
 const otpType = z.enum(OTP_TYPES as [string, ...string[]], { error: 'must be one of register, reset, change' });
 

@@ -1,7 +1,8 @@
 import type { AuthTokens, SessionRecord } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import type { AccessTokenIssuer } from './accessTokens.js';
-import { hashToken, newId, randomToken } from './tokenHash.js';
+import { hashToken, randomToken } from './tokenHash.js';
+import { newId } from '../shared/ids.js';
 import { apiError } from '../errors/catalogue.js';
 
 export interface SessionOptions {

@@ -46,13 +46,72 @@ export async function findUserByEmail(db: Db, email: string): Promise<UserRow | 
     .executeTakeFirst();
 }
 
-export async function usernameTaken(db: Db, username: string): Promise<boolean> {
-  const row = await db
+/** True when someone (other than `exceptUserId`) has the name; names compare without letter case. */
+export async function usernameTaken(db: Db, username: string, exceptUserId?: string): Promise<boolean> {
+  let query = db
     .selectFrom('users')
     .select('id')
-    .where((eb) => eb(eb.fn('lower', ['username']), '=', username.toLowerCase()))
+    .where((eb) => eb(eb.fn('lower', ['username']), '=', username.toLowerCase()));
+  if (exceptUserId) query = query.where('id', '!=', exceptUserId);
+  return Boolean(await query.executeTakeFirst());
+}
+
+export async function insertUser(db: Db, row: Insertable<UsersTable>): Promise<void> {
+  await db.insertInto('users').values(row).execute();
+}
+
+export async function setPasswordHash(db: Db, userId: string, passwordHash: string): Promise<void> {
+  await db
+    .updateTable('users')
+    .set({ password_hash: passwordHash, updated_at: new Date().toISOString() })
+    .where('id', '=', userId)
+    .execute();
+}
+
+/** Ends the first-run setup with the name and display name given (either may be left as it is). */
+export async function completeSetup(
+  db: Db,
+  userId: string,
+  changes: { username?: string | undefined; displayName?: string | undefined },
+): Promise<void> {
+  await db
+    .updateTable('users')
+    .set({
+      ...(changes.username ? { username: changes.username } : {}),
+      ...(changes.displayName ? { display_name: changes.displayName } : {}),
+      needs_setup: 0,
+      updated_at: new Date().toISOString(),
+    })
+    .where('id', '=', userId)
+    .execute();
+}
+
+/** The account a provider identity is linked to. */
+export async function findUserIdByProvider(
+  db: Db,
+  provider: 'google' | 'steam',
+  providerUserId: string,
+): Promise<string | undefined> {
+  const column = provider === 'google' ? 'google_id' : 'steam_id';
+  const row = await db.selectFrom('users').select('id').where(column, '=', providerUserId).executeTakeFirst();
+  return row?.id;
+}
+
+/** Links a provider identity to an account that has none of that provider yet; false when it had one. */
+export async function linkProvider(
+  db: Db,
+  userId: string,
+  provider: 'google' | 'steam',
+  providerUserId: string,
+): Promise<boolean> {
+  const column = provider === 'google' ? 'google_id' : 'steam_id';
+  const result = await db
+    .updateTable('users')
+    .set({ [column]: providerUserId, updated_at: new Date().toISOString() })
+    .where('id', '=', userId)
+    .where(column, 'is', null)
     .executeTakeFirst();
-  return Boolean(row);
+  return Number(result.numUpdatedRows) > 0;
 }
 
 export function toSignedInUser(row: UserRow): SignedInUser {

@@ -1,6 +1,6 @@
 import type { ApiErrorBody } from '@kavrim/contract';
 
-/** A failure the client is meant to see: its status, text and optional machine code go out as they are. */
+/** A failure the client is meant to see: its status, text and machine code go out as they are. */
 export class ApiError extends Error {
   constructor(
     readonly statusCode: number,
@@ -15,7 +15,7 @@ export class ApiError extends Error {
   }
 }
 
-/** A 400 listing every field problem of a request. */
+/** A 400 listing every field problem of a request ("VALIDATION_FAILED"). */
 export function validationError(messages: string[]): ApiError {
-  return new ApiError(400, { message: messages });
+  return new ApiError(400, { message: messages, code: 'VALIDATION_FAILED' });
 }

@@ -1,40 +1,60 @@
-import { OTP_COOLDOWN } from '@kavrim/contract';
+import type { CommonErrorCode, ErrorCode } from '@kavrim/contract';
 import { ApiError } from './ApiError.js';
 
+/** What a code answers with: its HTTP status and the fall-back text clients may show. */
+export interface ErrorEntry {
+  status: number;
+  message: string;
+}
+
+/** The entries of a set of codes; write a domain's as `{...} satisfies ErrorEntries<XErrorCode>`. */
+export type ErrorEntries<C extends ErrorCode> = Readonly<Record<C, ErrorEntry>>;
+
+const catalogue = new Map<ErrorCode, ErrorEntry>();
+
 /**
- * Every coded failure the service answers with, in one place so that texts the client
- * reacts to stay identical across routes.
+ * Adds a domain's entries to the one catalogue `apiError` reads. Each domain keeps its entries
+ * next to its routes (`auth/errors.ts`, `uploads/errors.ts`, ...) over the code list it owns in
+ * the contract, and its routes import that file, so the entries exist before any route answers.
+ * A code defined twice with different texts is a programming error and stops the service.
  */
-const entries = {
+export function defineErrors<C extends ErrorCode>(entries: ErrorEntries<C>): ErrorEntries<C> {
+  for (const [code, entry] of Object.entries(entries) as [C, ErrorEntry][]) {
+    const known = catalogue.get(code);
+    if (known && (known.status !== entry.status || known.message !== entry.message)) {
+      throw new Error(`The error code ${code} is defined twice`);
+    }
+    catalogue.set(code, entry);
+  }
+  return entries;
+}
+
+/** Codes every domain may answer with. */
+export const commonErrors = defineErrors({
   // 401 means exactly "the access token is missing, expired or revoked": clients answer it with a
   // token refresh, so no other failure may use it (wrong passwords are 400s).
   UNAUTHORIZED: { status: 401, message: 'Unauthorized' },
-  INVALID_CREDENTIALS: { status: 400, message: 'Invalid email or password' },
-  INVALID_REFRESH_TOKEN: { status: 401, message: 'Invalid or expired refresh token' },
-  EMAIL_TAKEN: { status: 409, message: 'Email is already registered' },
-  USERNAME_TAKEN: { status: 409, message: 'Username is already taken' },
-  OTP_COOLDOWN: { status: 429, message: OTP_COOLDOWN },
-  OTP_INVALID: { status: 400, message: 'Invalid verification code' },
-  OTP_EXPIRED: { status: 400, message: 'Verification code has expired' },
-  OTP_TOO_MANY_ATTEMPTS: { status: 429, message: 'Too many attempts, request a new code' },
-  VERIFICATION_INVALID: { status: 400, message: 'Invalid or expired verification token' },
-  OAUTH_TOKEN_INVALID: { status: 400, message: 'Invalid or expired OAuth token' },
-  CONSENT_REQUIRED: { status: 400, message: 'Both consents are required' },
-  WRONG_PASSWORD: { status: 400, message: 'Current password is incorrect' },
-  NO_PASSWORD: { status: 400, message: 'This account has no password' },
-  SESSION_NOT_FOUND: { status: 404, message: 'Session not found' },
-  FILE_MISSING: { status: 400, message: 'A file part named "file" is required' },
-  FILE_TOO_LARGE: { status: 400, message: 'File is too large' },
+  FORBIDDEN: { status: 403, message: 'Forbidden' },
+  NOT_FOUND: { status: 404, message: 'Not found' },
+  BAD_REQUEST: { status: 400, message: 'Bad request' },
+  // Validation answers list every problem in `message`; this text stands in only when there is none.
+  VALIDATION_FAILED: { status: 400, message: 'Invalid request' },
   BODY_TOO_LARGE: { status: 400, message: 'Request body is too large' },
   MALFORMED_BODY: { status: 400, message: 'Request body is not valid JSON' },
-  NOT_FOUND: { status: 404, message: 'Not found' },
-} as const satisfies Record<string, { status: number; message: string }>;
+  RATE_LIMITED: { status: 429, message: 'Too many requests, try again later' },
+  INTERNAL: { status: 500, message: 'Internal server error' },
+} satisfies ErrorEntries<CommonErrorCode>);
 
-export type ErrorCode = keyof typeof entries;
+/** The entry of a code, or undefined when no domain has defined it. */
+export function errorEntryOf(code: ErrorCode): ErrorEntry | undefined {
+  return catalogue.get(code);
+}
 
-/** The catalogued error `code`, optionally with the numbers of a limit. */
+/** The catalogued error `code`, optionally with the numbers of a limit or a more precise text. */
 export function apiError(code: ErrorCode, extra: { current?: number; max?: number; message?: string } = {}): ApiError {
-  const entry = entries[code];
+  const entry = catalogue.get(code);
+  // A code without an entry is a programming error: the error handler turns it into a 500.
+  if (!entry) throw new Error(`The error code ${code} has no catalogue entry`);
   return new ApiError(entry.status, { message: extra.message ?? entry.message, code, ...pickNumbers(extra) });
 }
 

@@ -5,7 +5,7 @@ import { REALTIME_UNAUTHORIZED, type ClientEventName } from '@kavrim/contract';
 import { ClientEventRegistry, type ClientEventContext, type ClientEventPayload } from './clientEvents.js';
 import { registerCoreEvents } from './coreEvents.js';
 import { RealtimeEmitter } from './emitter.js';
-import { MembershipRepository } from './membership.js';
+import { MembershipRepository } from '../shared/membership.js';
 import { PresenceRecorder } from './presence.js';
 import { serverRoom, sessionRoom, userRoom } from './rooms.js';
 import { DEFAULT_SLOW_CONSUMER_LIMITS, SlowConsumerGuard, type SlowConsumerLimits } from './slowConsumers.js';

@@ -53,7 +53,7 @@ export class ClientEventRegistry {
         if (entry.schema) {
           const parsed = entry.schema.safeParse(args[0]);
           if (!parsed.success) {
-            ack({ ok: false, message: INVALID_PAYLOAD });
+            ack({ ok: false, message: INVALID_PAYLOAD, code: 'VALIDATION_FAILED' });
             return;
           }
           payload = parsed.data;

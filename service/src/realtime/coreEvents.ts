@@ -1,6 +1,6 @@
 import { z } from 'zod';
 import type { ClientEventRegistry } from './clientEvents.js';
-import type { MembershipRepository } from './membership.js';
+import type { MembershipRepository } from '../shared/membership.js';
 import type { PresenceRecorder } from './presence.js';
 import { channelRoom, dmRoom, userRoom } from './rooms.js';
 
@@ -32,7 +32,7 @@ export function registerCoreEvents(
       if (socket.connected) await socket.join(room);
       ack({ ok: true });
     } else {
-      ack({ ok: false, message: FORBIDDEN_ROOM });
+      ack({ ok: false, message: FORBIDDEN_ROOM, code: 'FORBIDDEN' });
     }
   });
 
@@ -46,7 +46,7 @@ export function registerCoreEvents(
       if (socket.connected) await socket.join(room);
       ack({ ok: true });
     } else {
-      ack({ ok: false, message: FORBIDDEN_ROOM });
+      ack({ ok: false, message: FORBIDDEN_ROOM, code: 'FORBIDDEN' });
     }
   });
 

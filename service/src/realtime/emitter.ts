@@ -1,5 +1,5 @@
 import type { ServerEventName, ServerToClientEvents } from '@kavrim/contract';
-import type { MembershipRepository } from './membership.js';
+import type { MembershipRepository } from '../shared/membership.js';
 import { channelRoom, dmRoom, serverRoom, sessionRoom, userRoom } from './rooms.js';
 import type { RealtimeServer } from './types.js';
 

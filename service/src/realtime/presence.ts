@@ -1,7 +1,7 @@
 import type { SelectableStatus, UserStatus } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import type { RealtimeEmitter } from './emitter.js';
-import type { MembershipRepository } from './membership.js';
+import type { MembershipRepository } from '../shared/membership.js';
 import { serverRoom, userRoom } from './rooms.js';
 
 /** Extra users who should hear a user's presence (friends, once they exist); resolves to their ids. */

@@ -3,7 +3,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import type { Db } from '../storage/database.js';
 import { hashPassword } from '../auth/passwords.js';
-import { newId } from '../auth/tokenHash.js';
+import { newId } from '../shared/ids.js';
 import { newUserRow } from '../auth/users.js';
 
 export interface DemoCredentials {

@@ -1,8 +1,9 @@
 import type { Db } from '../storage/database.js';
 
 /**
- * Who may see what, as far as realtime rooms are concerned. Server membership grants every
- * channel of the server; conversation participation grants the conversation.
+ * The membership questions several domains ask (realtime rooms, servers, channels, messages):
+ * server membership grants every channel of the server; conversation participation grants the
+ * conversation. One home for them, so that every door answers the same way.
  */
 export class MembershipRepository {
   constructor(private readonly db: Db) {}

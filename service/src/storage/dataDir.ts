@@ -6,7 +6,6 @@ import { ConfigError } from '../config.js';
 export function prepareDataDir(dataDir: string): void {
   try {
     fs.mkdirSync(dataDir, { recursive: true });
-    fs.mkdirSync(path.join(dataDir, 'uploads'), { recursive: true });
     const probe = path.join(dataDir, `.write-probe-${process.pid}`);
     fs.writeFileSync(probe, '');
     fs.rmSync(probe);

@@ -1,3 +1,4 @@
+import fs from 'node:fs';
 import path from 'node:path';
 import type { FastifyInstance } from 'fastify';
 import fastifyStatic from '@fastify/static';
@@ -22,8 +23,10 @@ export function mediaPathOf(fileName: string): string {
  * sandboxed and never sniffed into HTML or script.
  */
 export async function serveUploads(app: FastifyInstance): Promise<void> {
+  const root = uploadsDirOf(app.config.dataDir);
+  fs.mkdirSync(root, { recursive: true });
   await app.register(fastifyStatic, {
-    root: uploadsDirOf(app.config.dataDir),
+    root,
     prefix: UPLOADS_URL_PREFIX,
     decorateReply: false,
     index: false,

@@ -1,64 +1,85 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { pipeline } from 'node:stream/promises';
-import type { FastifyPluginAsync } from 'fastify';
+import type { FastifyPluginAsync, FastifyRequest } from 'fastify';
 import fastifyMultipart from '@fastify/multipart';
-import { z } from 'zod';
 import type { UploadResponse } from '@kavrim/contract';
-import { apiError } from '../../errors/catalogue.js';
-import { authOf, requireAuth } from '../../auth/guard.js';
-import { newId } from '../../auth/tokenHash.js';
-import { parseInput } from '../validation.js';
-import { mediaPathOf, uploadsDirOf } from '../../storage/uploads.js';
-
-const uploadQuery = z.object({ serverId: z.string().max(64).optional() });
+import { apiError } from '../errors/catalogue.js';
+import { authOf, requireAuth } from '../auth/guard.js';
+import { newId } from '../shared/ids.js';
+import { parseInput } from '../http/validation.js';
+import './errors.js';
+import { mediaPathOf, uploadsDirOf } from './files.js';
+import { insertUpload } from './repository.js';
+import { uploadQuery } from './schemas.js';
 
 /** POST /storage/upload: one multipart part "file", stored under the data folder and served as media. */
-export const storageRoutes: FastifyPluginAsync = async (app) => {
+export const uploadRoutes: FastifyPluginAsync = async (app) => {
   await app.register(fastifyMultipart, {
     throwFileSizeLimit: false,
     limits: { fileSize: app.config.uploadLimitBytes, files: 1, fields: 10, parts: 11, fieldSize: 1024 },
   });
 
   app.post('/storage/upload', { preHandler: requireAuth }, async (req): Promise<UploadResponse> => {
-    const { serverId } = parseInput(uploadQuery, req.query);
-    if (!req.isMultipart()) throw apiError('FILE_MISSING');
-    const part = await req.file();
-    if (!part || part.fieldname !== 'file') {
-      if (part) part.file.resume();
-      throw apiError('FILE_MISSING');
-    }
-    const fileName = `${newId()}${safeExtension(part.filename)}`;
-    const target = path.join(uploadsDirOf(app.config.dataDir), fileName);
     try {
-      await pipeline(part.file, fs.createWriteStream(target, { flags: 'wx' }));
+      return await receive(req);
     } catch (err) {
-      fs.rmSync(target, { force: true });
-      throw err;
+      throw asUploadError(err);
     }
-    if (part.file.truncated) {
-      fs.rmSync(target, { force: true });
-      throw apiError('FILE_TOO_LARGE', { max: app.config.uploadLimitBytes });
-    }
-    const size = fs.statSync(target).size;
-    const originalName = cleanName(part.filename);
-    const mimeType = /^[\w.+-]+\/[\w.+-]+$/.test(part.mimetype) ? part.mimetype : 'application/octet-stream';
-    await app.db
-      .insertInto('uploads')
-      .values({
-        id: newId(),
-        user_id: authOf(req).userId,
-        file_name: fileName,
-        original_name: originalName,
-        mime_type: mimeType,
-        size,
-        server_id: serverId ?? null,
-        created_at: new Date().toISOString(),
-      })
-      .execute();
-    return { url: mediaPathOf(fileName), originalName, size, mimeType };
   });
 };
+
+/** Reads the one part "file" into the uploads folder and records it. */
+async function receive(req: FastifyRequest): Promise<UploadResponse> {
+  const { serverId } = parseInput(uploadQuery, req.query);
+  if (!req.isMultipart()) throw apiError('FILE_MISSING');
+  const part = await req.file();
+  if (!part || part.fieldname !== 'file') {
+    if (part) part.file.resume();
+    throw apiError('FILE_MISSING');
+  }
+  const fileName = `${newId()}${safeExtension(part.filename)}`;
+  const target = path.join(uploadsDirOf(req.server.config.dataDir), fileName);
+  try {
+    await pipeline(part.file, fs.createWriteStream(target, { flags: 'wx' }));
+  } catch (err) {
+    fs.rmSync(target, { force: true });
+    throw err;
+  }
+  if (part.file.truncated) {
+    fs.rmSync(target, { force: true });
+    throw apiError('FILE_TOO_LARGE', { max: req.server.config.uploadLimitBytes });
+  }
+  const size = fs.statSync(target).size;
+  const originalName = cleanName(part.filename);
+  const mimeType = /^[\w.+-]+\/[\w.+-]+$/.test(part.mimetype) ? part.mimetype : 'application/octet-stream';
+  await insertUpload(req.server.db, {
+    id: newId(),
+    userId: authOf(req).userId,
+    fileName,
+    originalName,
+    mimeType,
+    size,
+    serverId: serverId ?? null,
+    createdAt: new Date().toISOString(),
+  });
+  return { url: mediaPathOf(fileName), originalName, size, mimeType };
+}
+
+/** Multipart limits and malformed forms as the catalogue's upload failures. */
+function asUploadError(err: unknown): unknown {
+  const code = err instanceof Error && 'code' in err ? err.code : undefined;
+  switch (code) {
+    case 'FST_REQ_FILE_TOO_LARGE':
+    case 'FST_PARTS_LIMIT':
+    case 'FST_FILES_LIMIT':
+      return apiError('FILE_TOO_LARGE');
+    case 'FST_INVALID_MULTIPART_CONTENT_TYPE':
+      return apiError('FILE_MISSING');
+    default:
+      return err;
+  }
+}
 
 /** The extension the stored file keeps, only when it is plainly one (".png", ".webm"). */
 function safeExtension(name: string): string {

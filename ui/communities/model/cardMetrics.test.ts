@@ -8,7 +8,7 @@ import {
   resizedFields,
   unreadBadge,
 } from './cardMetrics';
-import { channel } from './testChannels';
+import { channel } from './testRecords';
 
 describe('card metrics', () => {
   it.each([

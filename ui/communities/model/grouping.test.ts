@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { categoryIcon, groupChannels } from './grouping';
-import { category, channel } from './testChannels';
+import { category, channel } from './testRecords';
 
 const names = (groups: ReturnType<typeof groupChannels>) =>
   groups.map((g) => [g.category?.id ?? 'general', g.channels.map((c) => c.id)]);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { placeGroup } from './gridPlacement';
 import { applyDrop, applyPlacements, categorySwap, layoutRequest } from './layoutEdit';
-import { category, channel } from './testChannels';
+import { category, channel } from './testRecords';
 
 const chans = [
   channel('a', { position: 0 }),
@@ -48,14 +48,9 @@ describe('layout editing', () => {
       'onto itself changes nothing',
       'a',
       { kind: 'card', channelId: 'a' },
-      { gridRow: undefined, gridCol: undefined, categoryId: null },
+      { gridRow: null, gridCol: null, categoryId: null },
     ],
-    [
-      'onto nothing changes nothing',
-      'a',
-      { kind: 'none' },
-      { gridRow: undefined, gridCol: undefined, categoryId: null },
-    ],
+    ['onto nothing changes nothing', 'a', { kind: 'none' }, { gridRow: null, gridCol: null, categoryId: null }],
   ] as const)('drop onto %s', (_n, id, target, expected) => {
     expect(pick(applyDrop(chans, placements, id, target), id)).toEqual(expected);
   });

@@ -1,14 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import type { ServerMember } from '../types';
+import type { ServerMember, UserStatus } from '../types';
 import { groupMembers, memberName, memberSubtitle, topRole } from './memberGroups';
-import { channel } from './testChannels';
+import { channel, member as record } from './testRecords';
 
-const member = (id: string, status: string, extra: Partial<ServerMember> = {}, user: object = {}): ServerMember => ({
-  id: `m-${id}`,
-  userId: id,
-  user: { id, username: `user-${id}`, status: status as 'ONLINE', ...user },
-  ...extra,
-});
+const member = (id: string, status: UserStatus, extra: Partial<ServerMember> = {}, user: object = {}) =>
+  record(id, { status, ...user }, extra);
 
 describe('member list grouping', () => {
   const members = [
@@ -16,7 +12,7 @@ describe('member list grouping', () => {
     member('2', 'OFFLINE'),
     member('3', 'IDLE'),
     member('4', 'DO_NOT_DISTURB'),
-    { id: 'm-5', userId: '5' },
+    { ...member('5', 'ONLINE'), user: undefined } as unknown as ServerMember,
     member('6', 'OFFLINE'),
     member('7', 'IN_GAME'),
   ];
@@ -71,10 +67,10 @@ describe('member list grouping', () => {
 
   it('takes the role with the greatest position, the later one on a tie', () => {
     const roles = [
-      { id: 'a', name: 'A', position: 2 },
-      { id: 'b', name: 'B', position: 5 },
-      { id: 'c', name: 'C', position: 5 },
-      { id: 'd', name: 'D', position: 1 },
+      { id: 'a', name: 'A', position: 2, color: '#111111', isDefault: false },
+      { id: 'b', name: 'B', position: 5, color: '#222222', isDefault: false },
+      { id: 'c', name: 'C', position: 5, color: '#333333', isDefault: false },
+      { id: 'd', name: 'D', position: 1, color: '#444444', isDefault: false },
     ];
     expect(topRole(roles)?.id).toBe('c');
     expect(topRole([])).toBeNull();

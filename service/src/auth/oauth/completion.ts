@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import type { OAuthProvider } from '@kavrim/contract';
 import { createOAuthProfile, type ProviderIdentity } from '../oauthProfiles.js';
+import { findUserByEmail, findUserIdByProvider, linkProvider } from '../users.js';
 
 /** How the start page was opened: the desktop host wants a deep link, a browser a pop-up or callback page. */
 export type OAuthSource = 'desktop' | 'web';
@@ -24,30 +25,13 @@ export async function completeOAuth(
   identity: ProviderIdentity,
   device: { deviceInfo: string | null; ipAddress: string | null },
 ): Promise<OAuthOutcome> {
-  const column = identity.provider === 'google' ? 'google_id' : 'steam_id';
-  let user = await app.db
-    .selectFrom('users')
-    .select('id')
-    .where(column, '=', identity.providerUserId)
-    .executeTakeFirst();
-  if (!user && identity.provider === 'google' && identity.email) {
-    const byEmail = await app.db
-      .selectFrom('users')
-      .select('id')
-      .where((eb) => eb(eb.fn('lower', ['email']), '=', identity.email!.toLowerCase()))
-      .where('google_id', 'is', null)
-      .executeTakeFirst();
-    if (byEmail) {
-      await app.db
-        .updateTable('users')
-        .set({ google_id: identity.providerUserId, updated_at: new Date().toISOString() })
-        .where('id', '=', byEmail.id)
-        .execute();
-      user = byEmail;
-    }
+  let userId = await findUserIdByProvider(app.db, identity.provider, identity.providerUserId);
+  if (!userId && identity.provider === 'google' && identity.email) {
+    const byEmail = await findUserByEmail(app.db, identity.email);
+    if (byEmail && (await linkProvider(app.db, byEmail.id, 'google', identity.providerUserId))) userId = byEmail.id;
   }
-  if (user) {
-    const opened = await app.sessions.open(user.id, {
+  if (userId) {
+    const opened = await app.sessions.open(userId, {
       ...device,
       accessTtlSeconds: Math.min(LINK_ACCESS_TTL_SECONDS, app.config.accessTokenTtlSeconds),
       firstRefreshTtlSeconds: LINK_FIRST_REFRESH_TTL_SECONDS,

@@ -2,12 +2,7 @@ import crypto from 'node:crypto';
 import type { OAuthProvider } from '@kavrim/contract';
 import type { OAuthOutcome, OAuthSource } from './completion.js';
 import { callbackFragmentOf, deepLinkOf, popupPayloadOf } from './completion.js';
-
-export interface LocalIdentity {
-  providerUserId: string;
-  displayName: string;
-  email: string | null;
-}
+import type { LocalIdentity } from './identities.js';
 
 const PROVIDER_NAMES: Record<OAuthProvider, string> = { google: 'Google', steam: 'Steam' };
 

@@ -2,9 +2,10 @@ import crypto from 'node:crypto';
 import type { FastifyPluginAsync, FastifyReply } from 'fastify';
 import { z } from 'zod';
 import type { OAuthProvider } from '@kavrim/contract';
-import { completeOAuth, type OAuthSource } from '../../auth/oauth/completion.js';
-import { chooserPage, completionPage, errorPage, type Page } from '../../auth/oauth/pages.js';
 import { API_PREFIX } from '@kavrim/contract';
+import { completeOAuth, type OAuthSource } from './completion.js';
+import { chooserPage, completionPage, errorPage, type Page } from './pages.js';
+import { createLocalIdentity, findLocalIdentity, recentLocalIdentities } from './identities.js';
 
 const STATE_TTL_MS = 10 * 60 * 1000;
 // Start pages can be requested by anyone: the oldest states give way rather than memory growing.
@@ -51,18 +52,7 @@ export const oauthRoutes: FastifyPluginAsync = async (app) => {
 
   const start = (provider: OAuthProvider) => async (req: { query: unknown }, reply: FastifyReply) => {
     const { source } = startQuery.parse(req.query ?? {});
-    const rows = await app.db
-      .selectFrom('oauth_local_identities')
-      .selectAll()
-      .where('provider', '=', provider)
-      .orderBy('created_at', 'desc')
-      .limit(20)
-      .execute();
-    const identities = rows.map((r) => ({
-      providerUserId: r.provider_user_id,
-      displayName: r.display_name,
-      email: r.email,
-    }));
+    const identities = await recentLocalIdentities(app.db, provider, 20);
     return send(
       reply,
       chooserPage(provider, source, issueState(), `${API_PREFIX}/auth/oauth/local/complete`, identities),
@@ -81,44 +71,27 @@ export const oauthRoutes: FastifyPluginAsync = async (app) => {
     if (!takeState(query.state))
       return send(reply, errorPage('This sign-in page expired. Start again from Kavrim.'), 400);
     const provider = query.provider as OAuthProvider;
-    let providerUserId = query.identity;
-    if (providerUserId === 'new') {
+    let identity;
+    if (query.identity === 'new') {
       const name = query.name;
       const email = provider === 'google' ? query.email : undefined;
       if (!name || (provider === 'google' && !(email && z.email().safeParse(email).success))) {
         return send(reply, errorPage('A name (and for Google a valid e-mail address) is required.'), 400);
       }
-      providerUserId =
-        provider === 'google'
-          ? crypto.randomInt(10 ** 9, 10 ** 10).toString() + crypto.randomInt(10 ** 9, 10 ** 10).toString()
-          : `7656119${crypto.randomInt(10 ** 9, 10 ** 10)}`;
-      await app.db
-        .insertInto('oauth_local_identities')
-        .values({
-          provider,
-          provider_user_id: providerUserId,
-          email: email ?? null,
-          display_name: name,
-          created_at: new Date().toISOString(),
-        })
-        .execute();
+      identity = await createLocalIdentity(app.db, { provider, displayName: name, email: email ?? null });
+    } else {
+      identity = await findLocalIdentity(app.db, provider, query.identity);
     }
-    const identity = await app.db
-      .selectFrom('oauth_local_identities')
-      .selectAll()
-      .where('provider', '=', provider)
-      .where('provider_user_id', '=', providerUserId)
-      .executeTakeFirst();
     if (!identity) return send(reply, errorPage('That identity is unknown here.'), 400);
     const agent = req.headers['user-agent'];
     const outcome = await completeOAuth(
       app,
       {
         provider,
-        providerUserId,
+        providerUserId: identity.providerUserId,
         // Steam never reports an address.
         email: provider === 'google' ? identity.email : null,
-        displayName: identity.display_name,
+        displayName: identity.displayName,
       },
       { deviceInfo: typeof agent === 'string' ? agent : null, ipAddress: req.ip ?? null },
     );
