@@ -1,4 +1,5 @@
 import { sql, type Kysely, type Migration } from 'kysely';
+import { createCaseInsensitiveUniqueIndex } from '../src/storage/dialect.js';
 
 /** Accounts. E-mail and username are unique regardless of letter case. */
 export const users: Migration = {
@@ -32,8 +33,8 @@ export const users: Migration = {
       .addColumn('created_at', 'text', (c) => c.notNull())
       .addColumn('updated_at', 'text', (c) => c.notNull())
       .execute();
-    await sql`CREATE UNIQUE INDEX users_email ON users (email COLLATE NOCASE)`.execute(db);
-    await sql`CREATE UNIQUE INDEX users_username ON users (username COLLATE NOCASE)`.execute(db);
+    await createCaseInsensitiveUniqueIndex(db, 'users_email', 'users', 'email');
+    await createCaseInsensitiveUniqueIndex(db, 'users_username', 'users', 'username');
     await sql`CREATE UNIQUE INDEX users_steam_id ON users (steam_id) WHERE steam_id IS NOT NULL`.execute(db);
     await sql`CREATE UNIQUE INDEX users_google_id ON users (google_id) WHERE google_id IS NOT NULL`.execute(db);
   },

@@ -25,6 +25,14 @@ export interface ServiceConfig {
   seedDemo: boolean;
   /** Password of the demo accounts; empty generates a random one. */
   demoPassword: string;
+  /** postgres://… stores everything in PostgreSQL; null keeps the SQLite file in the data folder. */
+  databaseUrl: string | null;
+  /** Connections one process keeps open to PostgreSQL. */
+  databasePoolSize: number;
+  /** redis://… shares realtime fan-out and cross-process state through Redis; null keeps them in the process. */
+  redisUrl: string | null;
+  /** Prefix of every Redis key and channel, so that several installations can share one Redis. */
+  redisPrefix: string;
 }
 
 export class ConfigError extends Error {}
@@ -51,6 +59,10 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     refreshTokenTtlSeconds: readPositiveInt(env, 'KAVRIM_REFRESH_TOKEN_TTL', 30 * 24 * 60 * 60),
     bodyLimitBytes: readPositiveInt(env, 'KAVRIM_BODY_LIMIT', 1024 * 1024),
     uploadLimitBytes: readPositiveInt(env, 'KAVRIM_UPLOAD_LIMIT', 25 * 1024 * 1024),
+    databaseUrl: readUrl(env, 'KAVRIM_DATABASE_URL', ['postgres:', 'postgresql:']),
+    databasePoolSize: readPositiveInt(env, 'KAVRIM_DATABASE_POOL', 10),
+    redisUrl: readUrl(env, 'KAVRIM_REDIS_URL', ['redis:', 'rediss:']),
+    redisPrefix: readRedisPrefix(env.KAVRIM_REDIS_PREFIX),
   };
 }
 
@@ -62,6 +74,29 @@ function readPositiveInt(env: NodeJS.ProcessEnv, name: string, fallback: number)
     throw new ConfigError(`${name} must be a whole number above 0, got "${raw}"`);
   }
   return value;
+}
+
+function readUrl(env: NodeJS.ProcessEnv, name: string, protocols: string[]): string | null {
+  const raw = env[name];
+  if (raw === undefined || raw === '') return null;
+  let protocol = '';
+  try {
+    protocol = new URL(raw).protocol;
+  } catch {
+    // reported below without echoing the value: it may hold a password
+  }
+  if (!protocols.includes(protocol)) {
+    throw new ConfigError(`${name} must be a ${protocols.map((p) => `${p}//`).join(' or ')} address`);
+  }
+  return raw;
+}
+
+function readRedisPrefix(raw: string | undefined): string {
+  if (raw === undefined || raw === '') return 'kavrim';
+  if (!/^[A-Za-z0-9_.-]{1,64}$/.test(raw)) {
+    throw new ConfigError('KAVRIM_REDIS_PREFIX may hold only letters, digits, ".", "_" and "-" (at most 64)');
+  }
+  return raw;
 }
 
 function readSecret(raw: string | undefined): string | null {

@@ -1,7 +1,9 @@
 import type { FastifyInstance } from 'fastify';
 import { buildApp } from './app.js';
 import { ConfigError, type ServiceConfig } from './config.js';
-import { openDatabase, migrateToLatest } from './storage/database.js';
+import { checkServerDatabase, openDatabase, migrateToLatest } from './storage/database.js';
+import { openRedis } from './storage/redis.js';
+import { sharedTokenSecret } from './storage/sharedSecret.js';
 import { prepareDataDir } from './storage/dataDir.js';
 
 export interface RunningService {
@@ -17,10 +19,25 @@ export async function startService(
   options: { logStream?: NodeJS.WritableStream } = {},
 ): Promise<RunningService> {
   prepareDataDir(config.dataDir);
-  const db = openDatabase(config.dataDir);
-  await migrateToLatest(db);
-  const app = await buildApp({ config, db, logStream: options.logStream });
+  const db = openDatabase({
+    dataDir: config.dataDir,
+    databaseUrl: config.databaseUrl,
+    poolSize: config.databasePoolSize,
+  });
+  let redis: Awaited<ReturnType<typeof openRedis>> | null = null;
+  try {
+    if (config.databaseUrl) await checkServerDatabase(db);
+    await migrateToLatest(db);
+    // Processes sharing a database must sign tokens alike; a secret file would differ per machine.
+    if (config.databaseUrl && !config.tokenSecret) config = { ...config, tokenSecret: await sharedTokenSecret(db) };
+    if (config.redisUrl) redis = await openRedis(config.redisUrl, config.redisPrefix);
+  } catch (err) {
+    await db.destroy();
+    throw err;
+  }
+  const app = await buildApp({ config, db, redis, logStream: options.logStream });
   app.addHook('onClose', async () => {
+    await redis?.close();
     await db.destroy();
   });
   try {

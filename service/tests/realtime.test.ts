@@ -62,15 +62,15 @@ async function settle(...sockets: ClientSocket[]): Promise<void> {
   await Promise.all(sockets.filter((s) => s.connected).map((s) => joinChannel(s, 'settle')));
 }
 
-function waitFor(check: () => boolean, what: string): Promise<void> {
+function waitFor(check: () => boolean | Promise<boolean>, what: string): Promise<void> {
   return new Promise((resolve, reject) => {
     const started = Date.now();
-    const tick = (): void => {
-      if (check()) return resolve();
+    const tick = async (): Promise<void> => {
+      if (await check()) return resolve();
       if (Date.now() - started > 5000) return reject(new Error(`timed out waiting for ${what}`));
-      setTimeout(tick, 10);
+      setTimeout(() => void tick().catch(reject), 10);
     };
-    tick();
+    void tick().catch(reject);
   });
 }
 
@@ -194,7 +194,11 @@ describe('channel and conversation rooms', () => {
     ['an oversized id', 'x'.repeat(500)],
   ])('answers a join with %s as an invalid payload', async (_case, channelId) => {
     const socket = await connected(alice.accessToken);
-    expect(await joinChannel(socket, channelId)).toEqual({ ok: false, message: 'Invalid payload', code: 'VALIDATION_FAILED' });
+    expect(await joinChannel(socket, channelId)).toEqual({
+      ok: false,
+      message: 'Invalid payload',
+      code: 'VALIDATION_FAILED',
+    });
   });
 
   it('delivers a channel event to exactly the connections in its room', async () => {
@@ -304,7 +308,11 @@ describe('user and server rooms', () => {
     await settle(carolSocket);
     expect(heard).toHaveLength(1);
     expect(messages).toHaveLength(0);
-    expect(await joinChannel(carolSocket, server.channelId)).toEqual({ ok: false, message: 'Forbidden', code: 'FORBIDDEN' });
+    expect(await joinChannel(carolSocket, server.channelId)).toEqual({
+      ok: false,
+      message: 'Forbidden',
+      code: 'FORBIDDEN',
+    });
   });
   it('empties the rooms of a deleted channel, a deleted server and a conversation a user left', async () => {
     const server = await createServer(alice, [bob]);

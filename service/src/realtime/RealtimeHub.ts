@@ -7,6 +7,7 @@ import { registerCoreEvents } from './coreEvents.js';
 import { RealtimeEmitter } from './emitter.js';
 import { MembershipRepository } from '../shared/membership.js';
 import { PresenceRecorder } from './presence.js';
+import { createPresenceState, shareRealtimeAcrossProcesses } from './crossProcess.js';
 import { serverRoom, sessionRoom, userRoom } from './rooms.js';
 import { DEFAULT_SLOW_CONSUMER_LIMITS, SlowConsumerGuard, type SlowConsumerLimits } from './slowConsumers.js';
 import type { RealtimeServer, SocketData } from './types.js';
@@ -51,12 +52,18 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     serveClient: false,
     cors: { origin: app.config.corsOrigins, credentials: true },
   });
+  shareRealtimeAcrossProcesses(io, app.redis);
   const log = app.log.child({ module: 'realtime' });
   const onError = (err: unknown): void => log.error({ err }, 'realtime handler failed');
 
   const membership = new MembershipRepository(app.db);
   const emitter = new RealtimeEmitter(io, membership);
-  const presence = new PresenceRecorder(app.db, membership, emitter, onError);
+  const presence = new PresenceRecorder(
+    app.db,
+    membership,
+    createPresenceState(io, emitter, app.redis, onError),
+    onError,
+  );
   const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, backlog) =>
     log.warn({ userId, backlog }, 'dropped a connection that fell behind'),
   );
@@ -90,8 +97,8 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     const { userId, sessionId } = socket.data;
     hub.registry.install(socket, (err, event) => log.error({ err, event, userId }, 'realtime event failed'));
     void socket.join([userRoom(userId), sessionRoom(sessionId)]);
-    void presence.connected(userId);
-    socket.once('disconnect', () => void presence.disconnected(userId));
+    void presence.connected(userId, socket.id);
+    socket.once('disconnect', () => void presence.disconnected(userId, socket.id));
     membership.serverIdsOfUser(userId).then((serverIds) => {
       if (socket.connected && serverIds.length > 0) void socket.join(serverIds.map(serverRoom));
     }, onError);
@@ -103,6 +110,7 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   });
 
   guard.start();
+  presence.start();
   app.addHook('preClose', async () => {
     stopHearingSessions();
     guard.stop();
@@ -111,6 +119,7 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     io.engine.close();
     // The last "OFFLINE" announcements still write to the database, which closes next.
     await presence.settled();
+    await presence.stop();
   });
 
   app.decorate('realtime', hub);

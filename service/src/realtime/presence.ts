@@ -1,6 +1,6 @@
 import type { SelectableStatus, UserStatus } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
-import type { RealtimeEmitter } from './emitter.js';
+import type { PresenceState } from './presenceState.js';
 import type { MembershipRepository } from '../shared/membership.js';
 import { serverRoom, userRoom } from './rooms.js';
 
@@ -11,27 +11,26 @@ export type PresenceAudience = (userId: string) => Promise<readonly string[]>;
  * Records presence and announces it with "user:status" / "user:activity" to everyone who shares a
  * server with the user, to the user's own connections, and to any audience added later.
  *
- * The status the user chose lives on `users.status`. An automatic idle is only held in memory:
- * persisting it would leave a user who quit while idle shown as idle on the next start, since the
- * client announces "ONLINE" only after an idle it set itself in the same run.
+ * The status the user chose lives on `users.status`. An automatic idle is held outside the
+ * database (in `PresenceState`): persisting it would leave a user who quit while idle shown as
+ * idle on the next start, since the client announces "ONLINE" only after an idle it set itself in
+ * the same run.
  *
- * Connections are counted per user in this process: the first one announces the user's status,
- * the last one leaving announces "OFFLINE" and clears the activity. A user who chose "OFFLINE"
- * (invisible) is never announced as anything else.
+ * Connections are counted per user across every service process (`PresenceState`): the first one
+ * announces the user's status, the last one leaving announces "OFFLINE" and clears the activity.
+ * A user who chose "OFFLINE" (invisible) is never announced as anything else.
  */
 export class PresenceRecorder {
-  private readonly connections = new Map<string, number>();
-  private readonly autoStatus = new Map<string, SelectableStatus>();
-  private readonly activities = new Map<string, string>();
   private readonly audiences: PresenceAudience[] = [];
   // Announcements of one user run one after the other so that a quick disconnect and reconnect
-  // cannot reach others as "ONLINE" followed by a late "OFFLINE".
+  // cannot reach others as "ONLINE" followed by a late "OFFLINE"; the state extends that to
+  // steps of other processes.
   private readonly chains = new Map<string, Promise<void>>();
 
   constructor(
     private readonly db: Db,
     private readonly membership: MembershipRepository,
-    private readonly emitter: RealtimeEmitter,
+    private readonly state: PresenceState,
     private readonly onError: (err: unknown) => void,
   ) {}
 
@@ -39,32 +38,49 @@ export class PresenceRecorder {
     this.audiences.push(audience);
   }
 
-  isOnline(userId: string): boolean {
-    return (this.connections.get(userId) ?? 0) > 0;
+  /** True while the user has a connection on any process. */
+  async isOnline(userId: string): Promise<boolean> {
+    return (await this.state.connectionCount(userId)) > 0;
   }
 
-  connected(userId: string): Promise<void> {
-    const count = (this.connections.get(userId) ?? 0) + 1;
-    this.connections.set(userId, count);
+  /** Hears connections that ended with a process that died (see `PresenceState.start`). */
+  start(): void {
+    this.state.start((userId, hadActivity) => this.lastConnectionGone(userId, hadActivity));
+  }
+
+  /** Withdraws this process from the shared state, after its connections were closed. */
+  stop(): Promise<void> {
+    return this.state.stop();
+  }
+
+  connected(userId: string, connectionId: string): Promise<void> {
+    // Counted now, in call order; the announcement waits its turn.
+    const counted = this.state.connected(userId, connectionId);
+    counted.catch(() => undefined);
     return this.serialize(userId, async () => {
+      const count = await counted;
       await this.touch(userId);
-      if (count !== 1 || !this.isOnline(userId)) return;
-      const status = await this.effectiveStatus(userId);
-      if (status !== 'OFFLINE') await this.announceStatus(userId, status);
+      if (count !== 1) return;
+      await this.state.exclusive(userId, async () => {
+        if (!(await this.isOnline(userId))) return;
+        const status = await this.effectiveStatus(userId);
+        if (status !== 'OFFLINE') await this.announceStatus(userId, status);
+      });
     });
   }
 
-  disconnected(userId: string): Promise<void> {
-    const count = Math.max(0, (this.connections.get(userId) ?? 0) - 1);
-    if (count > 0) {
-      this.connections.set(userId, count);
-      return Promise.resolve();
-    }
-    this.connections.delete(userId);
-    this.autoStatus.delete(userId);
-    const hadActivity = this.activities.delete(userId);
+  disconnected(userId: string, connectionId: string): Promise<void> {
+    const departed = this.state.disconnected(userId, connectionId);
+    departed.catch(() => undefined);
     return this.serialize(userId, async () => {
-      if (this.isOnline(userId)) return;
+      const { remaining, hadActivity } = await departed;
+      if (remaining === 0) await this.lastConnectionGone(userId, hadActivity);
+    });
+  }
+
+  private lastConnectionGone(userId: string, hadActivity: boolean): Promise<void> {
+    return this.state.exclusive(userId, async () => {
+      if (await this.isOnline(userId)) return;
       await this.writeActivity(userId, null, null);
       const chosen = await this.chosenStatus(userId);
       if (chosen !== 'OFFLINE') await this.announceStatus(userId, 'OFFLINE');
@@ -88,32 +104,31 @@ export class PresenceRecorder {
   setStatus(userId: string, status: SelectableStatus, auto = false): Promise<void> {
     return this.serialize(userId, async () => {
       if (auto) {
-        this.autoStatus.set(userId, status);
+        await this.state.setAutoStatus(userId, status);
       } else {
-        this.autoStatus.delete(userId);
+        await this.state.setAutoStatus(userId, null);
         await this.db
           .updateTable('users')
           .set({ status, updated_at: new Date().toISOString() })
           .where('id', '=', userId)
           .execute();
       }
-      await this.announceStatus(userId, status);
+      await this.state.exclusive(userId, () => this.announceStatus(userId, status));
     });
   }
 
   setActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
     return this.serialize(userId, async () => {
-      if (activity === null) this.activities.delete(userId);
-      else this.activities.set(userId, activity);
+      await this.state.setActivity(userId, activity);
       await this.writeActivity(userId, activity, details);
-      await this.announceActivity(userId, activity, details);
+      await this.state.exclusive(userId, () => this.announceActivity(userId, activity, details));
     });
   }
 
   /** The status others should see now: "OFFLINE" without a connection. */
   async effectiveStatus(userId: string): Promise<UserStatus> {
-    if (!this.isOnline(userId)) return 'OFFLINE';
-    return this.autoStatus.get(userId) ?? (await this.chosenStatus(userId));
+    if (!(await this.isOnline(userId))) return 'OFFLINE';
+    return (await this.state.autoStatus(userId)) ?? (await this.chosenStatus(userId));
   }
 
   private async chosenStatus(userId: string): Promise<UserStatus> {
@@ -122,11 +137,11 @@ export class PresenceRecorder {
   }
 
   private async announceStatus(userId: string, status: UserStatus): Promise<void> {
-    this.emitter.toRooms(await this.audienceRooms(userId)).emit('user:status', { userId, status });
+    this.state.announce(await this.audienceRooms(userId), 'user:status', { userId, status });
   }
 
   private async announceActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
-    this.emitter.toRooms(await this.audienceRooms(userId)).emit('user:activity', { userId, activity, details });
+    this.state.announce(await this.audienceRooms(userId), 'user:activity', { userId, activity, details });
   }
 
   private async audienceRooms(userId: string): Promise<string[]> {
