@@ -2,6 +2,16 @@ import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
+import { layersPlugin } from './ui/scripts/eslint-layers.mjs';
+
+const LIBRARY_DOORS = [
+  { name: 'socket.io-client', message: 'Use the realtime gateway in ui/core/realtime.' },
+  { name: 'livekit-client', message: 'Use the media wrapper in ui/core/.' },
+];
+const HOST_BRIDGE_DOOR = {
+  group: ['**/core/host/*', '!**/core/host/index'],
+  message: 'Import the host bridge through ui/core/host (its index).',
+};
 
 export default tseslint.config(
   { ignores: ['**/dist/**', '**/node_modules/**', 'host/**', 'var/**', '**/test-results/**', 'build/**'] },
@@ -32,21 +42,13 @@ export default tseslint.config(
         { name: 'confirm', message: 'Use DialogService (ui/core/dialog).' },
         { name: 'prompt', message: 'Use DialogService (ui/core/dialog).' },
       ],
-      'no-restricted-imports': [
-        'error',
-        {
-          paths: [
-            { name: 'socket.io-client', message: 'Use the realtime gateway in ui/core/realtime.' },
-            { name: 'livekit-client', message: 'Use the media wrapper in ui/core/.' },
-          ],
-          patterns: [
-            {
-              group: ['**/core/host/*', '!**/core/host/index'],
-              message: 'Import the host bridge through ui/core/host (its index).',
-            },
-          ],
-        },
-      ],
+      'no-restricted-imports': ['error', { paths: LIBRARY_DOORS, patterns: [HOST_BRIDGE_DOOR] }],
     },
+  },
+  {
+    // Dependencies point one way: core <- subsystems <- shell (see ui/scripts/eslint-layers.mjs).
+    files: ['ui/**/*.{ts,tsx}'],
+    plugins: { layers: layersPlugin },
+    rules: { 'layers/import-direction': 'error' },
   },
 );

@@ -8,16 +8,15 @@ import { SessionRestore } from './startup/SessionRestore';
 import { useUpdateChecks, useWindowSizeFollowsSession } from './startup/useStartupEffects';
 import { ToastStack } from './toasts/ToastStack';
 
-/** The root, mounted in start-up order; the routes live underneath the splash. */
+/** The root, mounted in start-up order (wiring before it: plugins.ts); the routes live underneath the splash. */
 export function App() {
-  const { DeepLinkHandler, UpdateDialog, SessionSideEffects } = shellSlots();
+  const { UpdateDialog, SessionSideEffects } = shellSlots();
   useUpdateChecks();
   useWindowSizeFollowsSession();
   return (
     <BrowserRouter>
       <SessionRestore />
       <SessionSideEffects />
-      <DeepLinkHandler />
       <GlobalInputGuards />
       <Splash />
       <AppRoutes />

@@ -1,6 +1,7 @@
 import { API_PREFIX, type RefreshResponse, type UploadResponse } from '@kavrim/contract';
 import { ApiRequestError } from './errors';
 import { clearTokens, getAccessToken, getRefreshToken, storeTokens } from './tokens';
+import { createSignal } from '../signal';
 
 export const REQUEST_TIMEOUT_MS = 15_000;
 
@@ -46,7 +47,7 @@ interface Sent {
  */
 export class ApiClient {
   private refreshing: Promise<string> | null = null;
-  private readonly sessionEndedHandlers = new Set<() => void>();
+  private readonly sessionEnded = createSignal('session-ended');
 
   constructor(private readonly opts: ApiClientOptions) {}
 
@@ -72,10 +73,7 @@ export class ApiClient {
 
   /** Runs `handler` whenever a 401 ends the session (no refresh token, or the refresh failed). */
   onSessionEnded(handler: () => void): () => void {
-    this.sessionEndedHandlers.add(handler);
-    return () => {
-      this.sessionEndedHandlers.delete(handler);
-    };
+    return this.sessionEnded.subscribe(handler);
   }
 
   /** Full URL of an API path: the base address, "/api/v1", the path and the query fields. */
@@ -162,13 +160,7 @@ export class ApiClient {
 
   private endSession(): void {
     clearTokens();
-    for (const handler of [...this.sessionEndedHandlers]) {
-      try {
-        handler();
-      } catch (err) {
-        console.error('session-ended handler failed', err);
-      }
-    }
+    this.sessionEnded.emit();
   }
 
   private async send<T>(sent: Sent, token: string | null): Promise<ApiResponse<T>> {

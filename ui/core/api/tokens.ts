@@ -3,12 +3,12 @@
  * The one place that reads or writes them; `AuthStore` mirrors them for views, `ApiClient`
  * reads them for every request, and the realtime connection listens for changes.
  */
+import { createSignal } from '../signal';
+
 export const ACCESS_TOKEN_KEY = 'kavrim_token';
 export const REFRESH_TOKEN_KEY = 'kavrim_refresh_token';
 
-type Listener = (token: string | null) => void;
-
-const listeners = new Set<Listener>();
+const tokenChanged = createSignal<[token: string | null]>('access token');
 
 function read(key: string): string | null {
   try {
@@ -31,13 +31,7 @@ let accessToken: string | null = read(ACCESS_TOKEN_KEY);
 let refreshToken: string | null = read(REFRESH_TOKEN_KEY);
 
 function notify(): void {
-  for (const listener of [...listeners]) {
-    try {
-      listener(accessToken);
-    } catch (err) {
-      console.error('access token listener failed', err);
-    }
-  }
+  tokenChanged.emit(accessToken);
 }
 
 export function getAccessToken(): string | null {
@@ -77,11 +71,8 @@ export function clearTokens(): void {
  * Calls `listener` after every sign-in, refresh and sign-out with the new access token (null
  * when signed out). Returns the unsubscribe operation.
  */
-export function onAccessTokenChange(listener: Listener): () => void {
-  listeners.add(listener);
-  return () => {
-    listeners.delete(listener);
-  };
+export function onAccessTokenChange(listener: (token: string | null) => void): () => void {
+  return tokenChanged.subscribe(listener);
 }
 
 /** Re-reads local storage; for tests that prepare storage before exercising the client. */

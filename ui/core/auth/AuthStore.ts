@@ -1,5 +1,5 @@
 import { create } from 'zustand';
-import type { CurrentUser, SignedInUser } from '@kavrim/contract';
+import type { CurrentUser } from '@kavrim/contract';
 import { apiClient, authApi } from '../api';
 import {
   clearTokens,
@@ -10,14 +10,10 @@ import {
   storeTokens,
 } from '../api/tokens';
 import { emitSignedIn, emitSignedOut } from './sessionEvents';
+import type { AuthUser } from './types';
 
 export type { CurrentUser as CurrentUserRecord };
-
-/**
- * The user record as held here. After a password sign-in only the five fields of the answer
- * are known; the rest arrives with the next `GET /auth/me`.
- */
-export type AuthUser = Pick<SignedInUser, 'id' | 'email' | 'username' | 'displayName'> & Partial<CurrentUser>;
+export type { AuthUser };
 
 export interface AuthState {
   token: string | null;
@@ -141,6 +137,12 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     get().logout();
   },
 }));
+
+/** Applies a pushed change of a user record when it is about the signed-in user; others are not ours. */
+export function updateOwnRecord(userId: string, fields: Partial<CurrentUser>): void {
+  const auth = useAuthStore.getState();
+  if (auth.user?.id === userId) auth.updateUser(fields);
+}
 
 // Tokens renewed by the client show up here; a failed or impossible refresh ends the session.
 onAccessTokenChange(() => {

@@ -3,7 +3,9 @@ import { clearTokens, getAccessToken } from '../api/tokens';
 import { useAuthStore } from './AuthStore';
 import { handleDeepLink, inviteCodeOf } from './deepLinks';
 import { peekOAuthProfile } from './oauthSession';
-import { PENDING_INVITE_DELAY_MS, setInviteJoiner, watchPendingInvite } from './pendingInvite';
+import { createInviteRouting, PENDING_INVITE_DELAY_MS, type InviteJoiner } from './pendingInvite';
+
+const keepOnly = createInviteRouting(null);
 
 describe('deep links', () => {
   beforeEach(() => {
@@ -13,7 +15,6 @@ describe('deep links', () => {
     useAuthStore.setState({ isAuthenticated: false, user: null, token: null, refreshToken: null });
   });
   afterEach(() => {
-    setInviteJoiner(null);
     vi.useRealTimers();
   });
 
@@ -28,7 +29,7 @@ describe('deep links', () => {
 
   it('stores tokens from an OAuth link and loads "/"', () => {
     const load = vi.fn();
-    handleDeepLink('kavrim://auth/callback?token=A&refresh=R&new=0', load);
+    handleDeepLink('kavrim://auth/callback?token=A&refresh=R&new=0', keepOnly, load);
     expect(getAccessToken()).toBe('A');
     expect(localStorage.getItem('kavrim_refresh_token')).toBe('R');
     expect(load).toHaveBeenCalledWith('/');
@@ -36,7 +37,7 @@ describe('deep links', () => {
 
   it('sends a new Steam identity to registration with the OAuth keys', () => {
     const load = vi.fn();
-    handleDeepLink('kavrim://auth/callback?type=profile&oauth_profile_token=P&email=&provider=steam', load);
+    handleDeepLink('kavrim://auth/callback?type=profile&oauth_profile_token=P&email=&provider=steam', keepOnly, load);
     expect(peekOAuthProfile()).toEqual({ token: 'P', email: '', provider: 'steam' });
     expect(load).toHaveBeenCalledWith('/register');
   });
@@ -45,7 +46,7 @@ describe('deep links', () => {
     'ignores a malformed link %j',
     (url) => {
       const load = vi.fn();
-      handleDeepLink(url, load);
+      handleDeepLink(url, keepOnly, load);
       expect(load).not.toHaveBeenCalled();
       expect(getAccessToken()).toBeNull();
     },
@@ -54,11 +55,11 @@ describe('deep links', () => {
   it('keeps an invite received while signed out and joins it 1.5 s after sign-in', () => {
     vi.useFakeTimers();
     const joined: string[] = [];
-    setInviteJoiner(async (code) => {
+    const invites = createInviteRouting(async (code) => {
       joined.push(code);
     });
-    const stop = watchPendingInvite();
-    handleDeepLink('kavrim://invite/abc123');
+    const stop = invites.watchPending();
+    handleDeepLink('kavrim://invite/abc123', invites);
     expect(sessionStorage.getItem('kavrim_pending_invite')).toBe('abc123');
     useAuthStore.getState().login('A', 'R', { id: 'u', email: 'e@f.gh', username: 'u', displayName: null });
     expect(sessionStorage.getItem('kavrim_pending_invite')).toBeNull();
@@ -71,10 +72,10 @@ describe('deep links', () => {
 
   it('cancels the pending join when the user signs out first', () => {
     vi.useFakeTimers();
-    const joiner = vi.fn(async () => undefined);
-    setInviteJoiner(joiner);
-    const stop = watchPendingInvite();
-    handleDeepLink('kavrim://invite/abc123');
+    const joiner = vi.fn<InviteJoiner>(async () => undefined);
+    const invites = createInviteRouting(joiner);
+    const stop = invites.watchPending();
+    handleDeepLink('kavrim://invite/abc123', invites);
     useAuthStore.getState().login('A', 'R', { id: 'u', email: 'e@f.gh', username: 'u', displayName: null });
     useAuthStore.getState().logout();
     vi.advanceTimersByTime(5000);
@@ -85,14 +86,14 @@ describe('deep links', () => {
   it('ignores a second invite link while the first join runs', async () => {
     useAuthStore.setState({ isAuthenticated: true });
     let finish: () => void = () => undefined;
-    const joiner = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
-    setInviteJoiner(joiner);
-    handleDeepLink('kavrim://invite/first1');
-    handleDeepLink('kavrim://invite/second2');
+    const joiner = vi.fn<InviteJoiner>(() => new Promise<void>((resolve) => (finish = resolve)));
+    const invites = createInviteRouting(joiner);
+    handleDeepLink('kavrim://invite/first1', invites);
+    handleDeepLink('kavrim://invite/second2', invites);
     expect(joiner).toHaveBeenCalledTimes(1);
     finish();
     await vi.waitFor(() => {
-      handleDeepLink('kavrim://invite/third3');
+      handleDeepLink('kavrim://invite/third3', invites);
       expect(joiner).toHaveBeenCalledTimes(2);
     });
   });

@@ -3,7 +3,7 @@ import { toast } from '../toast';
 import { useAuthStore } from './AuthStore';
 import { parseOAuthDeepLink, type OAuthResult } from './oauthResults';
 import { storeOAuthProfile } from './oauthSession';
-import { joinInvite, storePendingInvite } from './pendingInvite';
+import type { InviteRouting } from './pendingInvite';
 
 /** Loads a page of the app afresh (the session restore then runs with the stored tokens). */
 export type PageLoader = (path: string) => void;
@@ -34,9 +34,13 @@ export function inviteCodeOf(url: string): string | null {
 
 /**
  * One routine for every deep link, whatever delivered it (start-up URLs, the host's
- * "deep-link-received"). Malformed links are ignored.
+ * "deep-link-received"). Invitations go to `invites`; malformed links are ignored.
  */
-export function handleDeepLink(url: unknown, load: PageLoader = loadPage): void {
+export function handleDeepLink(
+  url: unknown,
+  invites: Pick<InviteRouting, 'receive'>,
+  load: PageLoader = loadPage,
+): void {
   if (typeof url !== 'string') return;
   if (url.startsWith('kavrim://auth/callback')) {
     const result = parseOAuthDeepLink(url);
@@ -45,6 +49,5 @@ export function handleDeepLink(url: unknown, load: PageLoader = loadPage): void 
   }
   const code = inviteCodeOf(url);
   if (!code) return;
-  if (useAuthStore.getState().isAuthenticated) joinInvite(code);
-  else storePendingInvite(code);
+  invites.receive(code);
 }

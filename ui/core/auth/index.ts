@@ -9,12 +9,15 @@
  *   failed restore). The realtime connection is torn down here.
  * - For a new access token after a refresh (to reconnect with), use `onAccessTokenChange` from
  *   `core/api`.
- * - Invites: `setInviteJoiner(fn)` installs the join routine the deep links and the pending
- *   invite ("kavrim_pending_invite", joined 1.5 s after sign-in) use.
+ * - Invites: `createInviteRouting(join)` builds what deep links hand codes to; the assembly makes
+ *   one with the join routine of the subsystem that provides it, and runs its `watchPending()`
+ *   (an invite kept in "kavrim_pending_invite" is joined 1.5 s after sign-in).
+ * - `updateOwnRecord(userId, fields)`: applies a pushed change when it is about the signed-in user.
  */
 export {
   useAuthStore,
   currentUserOf,
+  updateOwnRecord,
   type AuthState,
   type AuthUser,
   type AuthUser as CurrentUser,
@@ -27,11 +30,10 @@ export * from './oauthSession';
 export {
   PENDING_INVITE_KEY,
   PENDING_INVITE_DELAY_MS,
-  setInviteJoiner,
-  joinInvite,
+  createInviteRouting,
   storePendingInvite,
   takePendingInvite,
-  watchPendingInvite,
   type InviteJoiner,
+  type InviteRouting,
 } from './pendingInvite';
 export { applyOAuthResult, handleDeepLink, inviteCodeOf, loadPage, type PageLoader } from './deepLinks';

@@ -1,5 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { changeLanguage, initI18n, t } from './i18n';
+import { createSettingsStore } from '../settings';
+import { followLanguageSetting } from './followSetting';
+import { changeLanguage, currentLanguage, i18n, initI18n, t } from './i18n';
 import { startLanguage } from './languages';
 import { loadTables, mergeTrees, tablesFromModules } from './resources';
 
@@ -50,6 +52,29 @@ describe('resolving keys', () => {
   it('resolves everything through English for a code outside the six', () => {
     changeLanguage('xx');
     expect(t('common.error')).toBe('Something went wrong');
+  });
+});
+
+describe('following the language setting', () => {
+  it('switches when the user picks a language, also the one the setting already named, and not on other changes', () => {
+    localStorage.clear();
+    initI18n('tr', {
+      en: { nav: { home: 'Home' } },
+      tr: { nav: { home: 'Ana Sayfa' } },
+      de: { nav: { home: 'Startseite' } },
+    });
+    const store = createSettingsStore();
+    const stop = followLanguageSetting(store);
+    store.getState().setTheme('light');
+    expect(currentLanguage()).toBe('tr');
+    // A Turkish system with the setting still at "en": picking English must leave Turkish.
+    store.getState().setLanguage('en');
+    expect(i18n.t('nav.home')).toBe('Home');
+    store.getState().setLanguage('de');
+    expect(i18n.t('nav.home')).toBe('Startseite');
+    stop();
+    store.getState().setLanguage('tr');
+    expect(currentLanguage()).toBe('de');
   });
 });
 

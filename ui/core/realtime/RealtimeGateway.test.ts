@@ -1,7 +1,7 @@
 // @vitest-environment node
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Server, type Socket as ServerSocket } from 'socket.io';
 import { PRESENCE_HEARTBEAT_MS } from '@kavrim/contract';
 import { clearTokens, getAccessToken, onAccessTokenChange, storeTokens } from '../api/tokens';
@@ -9,8 +9,7 @@ import { emitSignedIn, emitSignedOut, onSignedIn, onSignedOut } from '../auth/se
 import { connectionOptions, RealtimeGateway, type HeartbeatClock } from './RealtimeGateway';
 import { RealtimeSession } from './RealtimeSession';
 import type { ResubscriptionSources } from './resubscribe';
-import { sessionDispatchTable, type SessionDispatchTable } from './sessionDispatch';
-import { useAuthStore } from '../auth/AuthStore';
+import type { SessionDispatchTable } from './sessionDispatch';
 
 /** A real Socket.IO server on a free port that records handshakes and client events. */
 class TestServer {
@@ -218,7 +217,12 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
       },
     };
     const refreshed: string[] = [];
-    const session = new RealtimeSession(gateway, sessionDispatchTable, sources, signals());
+    const session = new RealtimeSession(
+      gateway,
+      routesFor([], () => undefined),
+      sources,
+      signals(),
+    );
     session.start();
     const socket = gateway.current()!;
     await waitFor(() => socket.connected, 'connect');
@@ -269,7 +273,12 @@ describe('tokens across the session', () => {
   let session: RealtimeSession;
 
   beforeEach(() => {
-    session = new RealtimeSession(gateway, sessionDispatchTable, noSources, signals());
+    session = new RealtimeSession(
+      gateway,
+      routesFor([], () => undefined),
+      noSources,
+      signals(),
+    );
     session.install();
   });
 
@@ -349,19 +358,13 @@ describe('tokens across the session', () => {
 describe('session dispatch', () => {
   it('routes every pushed event to its route exactly once per arrival, however often the layout starts', async () => {
     const counts = new Map<string, number>();
-    const table = Object.fromEntries(
-      Object.entries(sessionDispatchTable).map(([event, route]) => [
-        event,
-        { stores: route.stores, handle: () => counts.set(event, (counts.get(event) ?? 0) + 1) },
-      ]),
-    ) as unknown as SessionDispatchTable;
+    const events = ['message:new', 'user:status', 'friend:removed', 'board:vote_updated'];
+    const table = routesFor(events, (event) => counts.set(event, (counts.get(event) ?? 0) + 1));
     const session = new RealtimeSession(gateway, table, noSources, signals());
     session.start();
     session.start();
     const socket = gateway.current()!;
     await waitFor(() => socket.connected, 'connect');
-    const events = Object.keys(sessionDispatchTable);
-    expect(events).toHaveLength(61);
     for (const event of events) (server.io.emit as (ev: string, p: unknown) => void)(event, { id: 'x' });
     await waitFor(() => counts.size === events.length, 'every event');
     await pause();
@@ -369,21 +372,32 @@ describe('session dispatch', () => {
     session.end();
   });
 
-  it('applies status and decoration changes of the own user to the signed-in record only', async () => {
-    useAuthStore.setState({ user: { id: 'me', email: 'a@b.c', username: 'me', displayName: null, avatarUrl: null } });
-    const session = new RealtimeSession(gateway, sessionDispatchTable, noSources, signals());
+  it('keeps routing after one handler throws, naming its owner in the log', async () => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const got: string[] = [];
+    const table = routesFor(['friend:removed', 'user:status'], (event) => {
+      got.push(event);
+      if (event === 'friend:removed') throw new Error('store fault');
+    });
+    const session = new RealtimeSession(gateway, table, noSources, signals());
     session.start();
     const socket = gateway.current()!;
     await waitFor(() => socket.connected, 'connect');
-    server.io.emit('user:status', { userId: 'someone-else', status: 'IDLE' });
-    server.io.emit('user:status', { userId: 'me', status: 'DO_NOT_DISTURB' });
-    server.io.emit('user:decorations_updated', { userId: 'me', decorations: { activeNameColorId: 'gold' } });
-    await waitFor(() => useAuthStore.getState().user?.activeNameColorId === 'gold', 'decorations');
-    expect(useAuthStore.getState().user).toMatchObject({ id: 'me', status: 'DO_NOT_DISTURB' });
+    server.io.emit('friend:removed', { userId: 'u1' });
+    server.io.emit('user:status', { userId: 'u1', status: 'IDLE' });
+    await waitFor(() => got.length === 2, 'both events');
+    expect(String(logged.mock.calls[0]?.[0])).toBe('realtime event friend:removed failed in test');
+    logged.mockRestore();
     session.end();
-    useAuthStore.setState({ user: null });
   });
 });
+
+/** A dispatch table for some events (the session registers whatever the table names). */
+function routesFor(events: string[], handle: (event: string) => void): SessionDispatchTable {
+  return Object.fromEntries(
+    events.map((event) => [event, { owner: 'test', handle: () => handle(event) }]),
+  ) as unknown as SessionDispatchTable;
+}
 
 const noSources: ResubscriptionSources = {
   activeChannelId: () => null,

@@ -7,6 +7,7 @@ import {
   type ServerEventName,
   type ServerToClientEvents,
 } from '@kavrim/contract';
+import { createSignal } from '../signal';
 
 export type RealtimeSocket = Socket<ServerToClientEvents, ClientToServerEvents>;
 
@@ -65,7 +66,7 @@ type UntypedOn = (event: string, handler: AnyHandler) => void;
 export class RealtimeGateway {
   private socket: RealtimeSocket | null = null;
   private heartbeat: unknown = null;
-  private readonly connectListeners: (() => void)[] = [];
+  private readonly connected = createSignal('realtime connect');
   private readonly channelHolders = new Map<string, Set<unknown>>();
   private readonly handlers = new Map<ServerEventName, Set<AnyHandler>>();
   private readonly clock: HeartbeatClock;
@@ -101,11 +102,7 @@ export class RealtimeGateway {
 
   /** Runs `listener` on every successful connection, first and reconnections alike. */
   addConnectListener(listener: () => void): () => void {
-    this.connectListeners.push(listener);
-    return () => {
-      const index = this.connectListeners.indexOf(listener);
-      if (index >= 0) this.connectListeners.splice(index, 1);
-    };
+    return this.connected.subscribe(listener);
   }
 
   /** Ends the connection for good (sign-out, failed restore); the next `ensureConnected` starts afresh. */
@@ -191,13 +188,7 @@ export class RealtimeGateway {
   }
 
   private readonly onConnect = (): void => {
-    for (const listener of [...this.connectListeners]) {
-      try {
-        listener();
-      } catch (err) {
-        console.error('realtime connect listener failed', err);
-      }
-    }
+    this.connected.emit();
     this.stopHeartbeat();
     this.heartbeat = this.clock.setInterval(() => {
       if (this.socket?.connected) this.socket.emit('presence:heartbeat');

@@ -75,8 +75,8 @@ export class RealtimeSession {
       try {
         route.handle(payload as never);
       } catch (err) {
-        // One store's fault must not stop the events behind it.
-        console.error(`realtime event ${event} failed in ${route.stores[0]}`, err);
+        // One subsystem's fault must not stop the events behind it.
+        console.error(`realtime event ${event} failed in ${route.owner}`, err);
       }
     };
     return handler as ServerToClientEvents[E];

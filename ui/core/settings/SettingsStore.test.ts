@@ -2,7 +2,6 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createSettingsStore } from './SettingsStore';
 import { settingsFromStored, DEFAULT_KEYBINDINGS } from './defaults';
 import { SETTINGS_KEY } from './settingsStorage';
-import { i18n, initI18n } from '../i18n/i18n';
 
 const stored = () => JSON.parse(localStorage.getItem(SETTINGS_KEY) ?? 'null') as Record<string, unknown>;
 const rootVar = (name: string) => document.documentElement.style.getPropertyValue(name);
@@ -128,12 +127,12 @@ describe('writing', () => {
     expect(stored()).toMatchObject({ activeThemeId: null, activeThemeConfig: null });
   });
 
-  it('setLanguage stores the choice and switches the interface language', () => {
-    initI18n('en', { en: { nav: { home: 'Home' } }, de: { nav: { home: 'Startseite' } } });
+  it('setLanguage stores the choice and marks the language as picked', () => {
     const store = createSettingsStore();
+    expect(store.getState().chosenLanguage).toBeNull();
     store.getState().setLanguage('de');
     expect(stored()).toEqual({ language: 'de', _languageChosen: true });
-    expect(i18n.t('nav.home')).toBe('Startseite');
+    expect(store.getState()).toMatchObject({ language: 'de', chosenLanguage: 'de' });
   });
 
   it('does not store whether the settings window is open', () => {

@@ -9,7 +9,6 @@ import {
   type ThemeColorConfig,
 } from './defaults';
 import { readStoredSettings, writeStoredSettings } from './settingsStorage';
-import { changeLanguage } from '../i18n/i18n';
 
 export interface SettingsActions {
   setAudioInput(deviceId: string): void;
@@ -56,6 +55,11 @@ export interface SettingsActions {
 export interface SettingsState extends SettingsValues, SettingsActions {
   /** Whether the settings window is open; lives for the run only. */
   showSettingsModal: boolean;
+  /**
+   * The language the user picked, null until they pick one (the interface then follows the
+   * system language while `language` still says "en"). The interface language follows this field.
+   */
+  chosenLanguage: string | null;
 }
 
 function applyFrom(s: SettingsValues): void {
@@ -73,8 +77,10 @@ function applyFrom(s: SettingsValues): void {
  * frame already has the user's colours. Exposed for tests that need a fresh store.
  */
 export function createSettingsStore() {
-  const initial = settingsFromStored(readStoredSettings());
+  const storedRecord = readStoredSettings();
+  const initial = settingsFromStored(storedRecord);
   applyFrom(initial);
+  const chosenLanguage = storedRecord._languageChosen === true ? initial.language : null;
 
   return create<SettingsState>()((set, get) => {
     /** Changes fields in memory, then overlays them onto the stored record. */
@@ -90,6 +96,7 @@ export function createSettingsStore() {
     return {
       ...initial,
       showSettingsModal: false,
+      chosenLanguage,
       setAudioInput: (audioInputDevice) => save({ audioInputDevice }),
       setAudioOutput: (audioOutputDevice) => save({ audioOutputDevice }),
       setInputVolume: (inputVolume) => save({ inputVolume }),
@@ -122,7 +129,7 @@ export function createSettingsStore() {
       setFontSize: (fontSize) => saveAndApply({ fontSize }),
       setLanguage: (language) => {
         save({ language }, { _languageChosen: true });
-        changeLanguage(language);
+        set({ chosenLanguage: language });
       },
       setKeybinding: (action, binding) => save({ keybindings: { ...get().keybindings, [action]: binding } }),
       resetKeybindings: () => save({ keybindings: { ...DEFAULT_KEYBINDINGS } }),

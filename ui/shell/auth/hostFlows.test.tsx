@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearTokens, getAccessToken } from '../../core/api/tokens';
-import { useAuthStore } from '../../core/auth';
-import { DeepLinkHandler } from './DeepLinkHandler';
+import { createInviteRouting, useAuthStore } from '../../core/auth';
+import { listenForDeepLinks } from './deepLinkSource';
 import { OAuthButtons } from './OAuthButtons';
 
 /** A stand-in for the injected host bridge: records calls and lets the test fire events. */
@@ -55,7 +55,7 @@ describe('inside the desktop host', () => {
 
   it('handles the first start-up URL and later "deep-link-received" events with one routine', async () => {
     const host = installFakeHost(['kavrim://auth/callback?token=A&refresh=R&new=0', 'kavrim://ignored']);
-    render(<DeepLinkHandler />);
+    const stop = listenForDeepLinks(createInviteRouting(null));
     await vi.waitFor(() => expect(assign).toHaveBeenCalledWith('/'));
     expect(getAccessToken()).toBe('A');
 
@@ -70,5 +70,6 @@ describe('inside the desktop host', () => {
     );
     expect(assign).toHaveBeenLastCalledWith('/register');
     expect(sessionStorage.getItem('kavrim_oauth_provider')).toBe('steam');
+    stop();
   });
 });

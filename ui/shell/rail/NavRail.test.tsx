@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { MemoryRouter, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useSettingsStore } from '../../core/settings';
-import { registerShellSlots, resetShellSlots, type RailServer, type ShellSelection } from '../slots';
+import { fillShellSlots, resetShellSlots, type RailServer, type ShellSelection } from '../slots';
 import { NavRail } from './NavRail';
 
 // jsdom has no PointerEvent; a MouseEvent carries the fields the rail reads.
@@ -37,7 +37,7 @@ const actions = {
 };
 
 function renderRail(path = '/') {
-  registerShellSlots({
+  fillShellSlots({
     useRailServers: () => servers,
     useSelection: () => selection,
     useUnreadConversations: () => [

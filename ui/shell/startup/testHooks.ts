@@ -12,8 +12,11 @@ declare global {
   }
 }
 
-/** Hands the stores to an end-to-end test that asked for them; normal runs never set the flag. */
-export function exposeStoresForTests(): void {
+/**
+ * Hands the stores to an end-to-end test that asked for them: the client foundation's and those the
+ * subsystems name in their descriptors. Normal runs never set the flag.
+ */
+export function exposeStoresForTests(subsystemStores: Record<string, unknown> = {}): void {
   if (window.__KAVRIM_E2E__ !== true) return;
   window.__KAVRIM_STORES__ = {
     auth: useAuthStore,
@@ -22,5 +25,6 @@ export function exposeStoresForTests(): void {
     dialog: useDialogService,
     layout: useLayoutStore,
     network: useNetworkStatusStore,
+    ...subsystemStores,
   };
 }

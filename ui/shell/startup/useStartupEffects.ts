@@ -32,7 +32,7 @@ export function useWindowSizeFollowsSession() {
   const rule = useRef<WindowSizeRule | null>(null);
   useEffect(() => {
     if (!ended || !isInHost()) return;
-    rule.current ??= new WindowSizeRule(() => shellSlots().actions.loadPlan());
+    rule.current ??= new WindowSizeRule();
     rule.current.evaluate(signedIn);
   }, [ended, signedIn]);
 }

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { WindowSizeRule } from './windowSizeRule';
 import { useWindowModeStore } from '../../core/layout';
 
@@ -24,20 +24,18 @@ afterEach(() => {
 describe('window size follows the session', () => {
   it('a signed-out first evaluation changes nothing', () => {
     const calls = fakeHost();
-    new WindowSizeRule(() => undefined).evaluate(false);
+    new WindowSizeRule().evaluate(false);
     expect(calls).toEqual([]);
   });
 
-  it('signing in asks for "medium" and loads the plan; signing out shrinks, then signing in again grows', async () => {
+  it('signing in asks for "medium"; signing out shrinks, then signing in again grows', async () => {
     const calls = fakeHost();
-    const loadPlan = vi.fn();
-    const rule = new WindowSizeRule(loadPlan);
+    const rule = new WindowSizeRule();
     useWindowModeStore.setState({ mode: 'full' });
 
     rule.evaluate(true);
     rule.evaluate(true);
     expect(calls).toEqual([['set_window_mode', { mode: 'medium' }]]);
-    expect(loadPlan).toHaveBeenCalledTimes(1);
     expect(useWindowModeStore.getState().mode).toBe('medium');
 
     calls.length = 0;
@@ -55,6 +53,5 @@ describe('window size follows the session', () => {
     calls.length = 0;
     rule.evaluate(true);
     expect(calls).toEqual([['set_window_mode', { mode: 'medium' }]]);
-    expect(loadPlan).toHaveBeenCalledTimes(2);
   });
 });

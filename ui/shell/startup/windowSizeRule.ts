@@ -12,8 +12,6 @@ const ignore = () => undefined;
 export class WindowSizeRule {
   private lastSignedIn = false;
 
-  constructor(private readonly onSignedIn: () => void) {}
-
   evaluate(signedIn: boolean): void {
     if (signedIn === this.lastSignedIn) return;
     this.lastSignedIn = signedIn;
@@ -21,7 +19,6 @@ export class WindowSizeRule {
     if (signedIn) {
       useWindowModeStore.getState().setMode('medium');
       hostCommands.setWindowMode('medium').catch(ignore);
-      this.onSignedIn();
       return;
     }
     const { width, height } = SIGNED_OUT_SIZE;
