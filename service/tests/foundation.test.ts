@@ -5,7 +5,7 @@ import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { loadConfig } from '../src/config.js';
 import { startService } from '../src/server.js';
-import { startTestService, type TestService } from './harness.js';
+import { sharedBackends, startTestService, type TestService } from './harness.js';
 
 describe('service foundation over HTTP', () => {
   let svc: TestService;
@@ -28,8 +28,8 @@ describe('service foundation over HTTP', () => {
     expect(await res.json()).toEqual({ status: 'ok' });
   });
 
-  it('creates the database in the data folder', () => {
-    expect(fs.existsSync(path.join(svc.dataDir, 'kavrim.sqlite'))).toBe(true);
+  it('creates the database in the data folder, or none there on PostgreSQL', () => {
+    expect(fs.existsSync(path.join(svc.dataDir, 'kavrim.sqlite'))).toBe(sharedBackends.databaseUrl === null);
   });
 
   it.each([['/'], ['/login'], ['/channels/abc/def']])('serves the page for client route %s', async (route) => {

@@ -29,8 +29,9 @@ export class RealtimeHub extends RealtimeEmitter {
     membership: MembershipRepository,
     readonly presence: PresenceRecorder,
     readonly slowConsumers: SlowConsumerGuard,
+    crossProcess: boolean,
   ) {
-    super(io, membership);
+    super(io, membership, crossProcess);
   }
 
   /** Adds the handler of a client event a domain owns ("dm:message:delete" and the like). */
@@ -52,12 +53,12 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     serveClient: false,
     cors: { origin: app.config.corsOrigins, credentials: true },
   });
-  shareRealtimeAcrossProcesses(io, app.redis);
+  const crossProcess = shareRealtimeAcrossProcesses(io, app.redis);
   const log = app.log.child({ module: 'realtime' });
   const onError = (err: unknown): void => log.error({ err }, 'realtime handler failed');
 
   const membership = new MembershipRepository(app.db);
-  const emitter = new RealtimeEmitter(io, membership);
+  const emitter = new RealtimeEmitter(io, membership, crossProcess);
   const presence = new PresenceRecorder(
     app.db,
     membership,
@@ -67,7 +68,7 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, backlog) =>
     log.warn({ userId, backlog }, 'dropped a connection that fell behind'),
   );
-  const hub = new RealtimeHub(io, membership, presence, guard);
+  const hub = new RealtimeHub(io, membership, presence, guard, crossProcess);
   registerCoreEvents(hub.registry, membership, presence);
 
   const authenticate = async (auth: unknown): Promise<SocketData | null> => {

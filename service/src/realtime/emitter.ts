@@ -10,6 +10,23 @@ export interface RoomEmitter {
 
 const nobody: RoomEmitter = { emit: () => undefined };
 
+/** A change of room membership that every service process applies to its own connections. */
+export interface RoomChange {
+  op: 'join' | 'leave' | 'disconnect';
+  /** Connections in any of these rooms; empty means every connection. */
+  of: string[];
+  /** The rooms joined or left (unused for "disconnect"). */
+  rooms: string[];
+}
+
+/** Applies a room change to this process's connections only. */
+export function applyRoomChange(io: RealtimeServer, change: RoomChange): void {
+  const target = change.of.length > 0 ? io.local.in(change.of) : io.local;
+  if (change.op === 'join') target.socketsJoin(change.rooms);
+  else if (change.op === 'leave') target.socketsLeave(change.rooms);
+  else target.disconnectSockets(true);
+}
+
 /**
  * The one way a domain announces a REST change: `app.realtime.toChannel(id).emit('message:new', ...)`.
  * It also keeps the per-user and per-server rooms current when memberships change, so that a
@@ -19,7 +36,19 @@ export class RealtimeEmitter {
   constructor(
     readonly io: RealtimeServer,
     readonly membership: MembershipRepository,
+    /** True when other service processes share the rooms (Redis adapter). */
+    private readonly crossProcess = false,
   ) {}
+
+  /**
+   * Room changes take effect on this process's connections at once, so that an announcement made
+   * right after already follows them; other processes get the change as a server-side event,
+   * published on the same Redis connection as the broadcasts after it and so heard before them.
+   */
+  private change(change: RoomChange): void {
+    applyRoomChange(this.io, change);
+    if (this.crossProcess) this.io.serverSideEmit('rooms:change', change);
+  }
 
   toChannel(channelId: string): RoomEmitter {
     return this.toRooms([channelRoom(channelId)]);
@@ -54,32 +83,36 @@ export class RealtimeEmitter {
 
   /** Call after a user joined a server: their open connections start hearing its events. */
   addUserToServer(userId: string, serverId: string): void {
-    this.io.in(userRoom(userId)).socketsJoin(serverRoom(serverId));
+    this.change({ op: 'join', of: [userRoom(userId)], rooms: [serverRoom(serverId)] });
   }
 
   /** Call after a user left or was removed from a server: its server and channel rooms are left. */
   async removeUserFromServer(userId: string, serverId: string): Promise<void> {
     const channelIds = await this.membership.channelIdsOfServer(serverId);
-    this.io.in(userRoom(userId)).socketsLeave([serverRoom(serverId), ...channelIds.map(channelRoom)]);
+    this.change({ op: 'leave', of: [userRoom(userId)], rooms: [serverRoom(serverId), ...channelIds.map(channelRoom)] });
   }
 
   /** Call after a user was removed from a conversation: their connections stop hearing it. */
   removeUserFromDm(userId: string, dmChannelId: string): void {
-    this.io.in(userRoom(userId)).socketsLeave(dmRoom(dmChannelId));
+    this.change({ op: 'leave', of: [userRoom(userId)], rooms: [dmRoom(dmChannelId)] });
   }
 
   /** Call after a channel was deleted: nobody stays in its room. */
   closeChannel(channelId: string): void {
-    this.io.socketsLeave(channelRoom(channelId));
+    this.change({ op: 'leave', of: [], rooms: [channelRoom(channelId)] });
   }
 
   /** Call when a server is deleted, with the ids of its channels (read them before the delete). */
   closeServer(serverId: string, channelIds: readonly string[]): void {
-    this.io.in(serverRoom(serverId)).socketsLeave([serverRoom(serverId), ...channelIds.map(channelRoom)]);
+    this.change({
+      op: 'leave',
+      of: [serverRoom(serverId)],
+      rooms: [serverRoom(serverId), ...channelIds.map(channelRoom)],
+    });
   }
 
   /** Ends the connections of a signed-out or revoked session; the client does not reconnect them. */
   disconnectSession(sessionId: string): void {
-    this.io.in(sessionRoom(sessionId)).disconnectSockets(true);
+    this.change({ op: 'disconnect', of: [sessionRoom(sessionId)], rooms: [] });
   }
 }

@@ -2,7 +2,7 @@ import path from 'node:path';
 import SQLite from 'better-sqlite3';
 import pg from 'pg';
 import { Kysely, Migrator, PostgresDialect, SqliteDialect } from 'kysely';
-import { checkCollation, databaseCollation } from './dialect.js';
+import { checkCollation, currentSchema, databaseCollation } from './dialect.js';
 import type { Database } from './schema.js';
 import { migrations } from '../../migrations/index.js';
 import { ConfigError } from '../config.js';
@@ -48,7 +48,12 @@ export function openDatabase(location: string | DatabaseLocation): Db {
 /** Brings the schema up to the newest migration; throws on the first failure. */
 export async function migrateToLatest(db: Db): Promise<void> {
   // On PostgreSQL the migrator holds an advisory lock, so processes starting together take turns.
-  const migrator = new Migrator({ db, provider: { getMigrations: async () => migrations } });
+  const schema = await currentSchema(db);
+  const migrator = new Migrator({
+    db,
+    provider: { getMigrations: async () => migrations },
+    ...(schema ? { migrationTableSchema: schema } : {}),
+  });
   const { error, results } = await migrator.migrateToLatest();
   const failed = results?.find((r) => r.status === 'Error');
   if (error || failed) {

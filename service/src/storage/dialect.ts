@@ -60,6 +60,19 @@ export function uniqueViolationTarget(err: unknown): string {
   return text.replace(/^UNIQUE constraint failed: /, '');
 }
 
+/**
+ * The schema new tables land in (the first of the search path) on PostgreSQL; null on SQLite.
+ * The migrator is told it explicitly: it looks for its own tables across every schema otherwise,
+ * and would take another installation's in the same database for its own.
+ */
+export async function currentSchema(db: AnyDb): Promise<string | null> {
+  if (dialectOf(db) !== 'postgres') return null;
+  const { rows } = await sql<{ schema: string | null }>`SELECT current_schema() AS schema`.execute(db);
+  const schema = rows[0]?.schema;
+  if (!schema) throw new Error('The database search path names no schema that exists');
+  return schema;
+}
+
 /** The collation of the current PostgreSQL database ("C", "en_US.UTF-8", ...). */
 export async function databaseCollation(db: AnyDb): Promise<string> {
   const { rows } = await sql<{
