@@ -3,12 +3,12 @@ SHELL := /bin/bash
 HOST_BUILD := build/host
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build bootstrap build-ts build-host lint test-unit test-e2e test-host bench clean
+.PHONY: run test build bootstrap build-ts build-host lint test-unit test-service-cluster test-e2e test-host bench clean
 
 run: build
 	scripts/run.sh
 
-test: build lint test-unit test-e2e test-host
+test: build lint test-unit test-service-cluster test-e2e test-host
 	@echo "make test: all suites passed"
 
 bootstrap:
@@ -32,6 +32,11 @@ test-unit: build
 	cd $(HOST_BUILD) && xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j $(JOBS)
 	npm test -w ui
 	npm test -w service
+
+# The service suites again on PostgreSQL + Redis (started and removed by the script), with the
+# two-process tests behind a load balancer.
+test-service-cluster: build
+	scripts/with-pg-redis.sh npm test -w service
 
 test-e2e: build
 	cd e2e && npx playwright test --project=browser

@@ -17,6 +17,8 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 webkit2gtk-driver chromium fonts-dejavu-core
   # host tests: a window manager (maximize, close requests); xwininfo/xprop come with x11-utils
   openbox
+  # service tests on several processes: database, shared state and fan-out, load balancer
+  postgresql redis-server haproxy
 )
 
 missing=()
