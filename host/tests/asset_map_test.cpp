@@ -22,6 +22,19 @@ std::vector<unsigned char> pack(const std::string& text) {
 
 std::string text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// Stands in for the build's perfect hash over the fixture's table. It also answers two paths
+// wrongly, as a hash does for keys it was not built from: one past the table, one onto another entry.
+std::optional<std::size_t> fixtureIndex(std::string_view path) {
+  constexpr std::pair<std::string_view, std::size_t> kSlots[] = {
+      {"/assets/index.css", 0}, {"/broken.js", 1}, {"/index.html", 2}, {"/past-the-end.js", 3}, {"/collides.js", 0}};
+  for (const auto& [slot, index] : kSlots) {
+    if (slot == path) {
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
 class AssetMapTest : public ::testing::Test {
  protected:
   std::vector<unsigned char> css_ = pack("body{}");
@@ -32,7 +45,7 @@ class AssetMapTest : public ::testing::Test {
       {"/broken.js", corrupt_},
       {"/index.html", index_},
   };
-  AssetMap map_{entries_};
+  AssetMap map_{entries_, &fixtureIndex};
 };
 
 TEST_F(AssetMapTest, ExactPathIsDecompressed) {
@@ -40,6 +53,14 @@ TEST_F(AssetMapTest, ExactPathIsDecompressed) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(text(*bytes), "body{}");
   EXPECT_FALSE(map_.assetFor("/assets/missing.css"));
+}
+
+TEST_F(AssetMapTest, AnIndexThatNamesAnotherEntryFindsNothing) {
+  EXPECT_FALSE(map_.assetFor("/past-the-end.js"));
+  EXPECT_FALSE(map_.assetFor("/collides.js"));
+  EXPECT_EQ(map_.serve("/collides.js")->path, "/index.html");
+  const AssetMap without_index(entries_, nullptr);
+  EXPECT_FALSE(without_index.assetFor("/index.html"));
 }
 
 TEST_F(AssetMapTest, ServesPageForRoutesAndUnknownPaths) {
@@ -62,6 +83,10 @@ TEST_F(AssetMapTest, CorruptEntryIsNotServedAsItself) {
 TEST(ContentType, ByExtension) {
   EXPECT_EQ(contentTypeFor("/a.wasm"), "application/wasm");
   EXPECT_EQ(contentTypeFor("/game-logos/lol.png"), "image/png");
+  EXPECT_EQ(contentTypeFor("/assets/dm-sans-latin-wght-normal-Xz1IZZA0.woff2"), "font/woff2");
+  EXPECT_EQ(contentTypeFor("/assets/exo-2-latin.woff"), "font/woff");
+  EXPECT_EQ(contentTypeFor("/deepfilter/v2/models/DeepFilterNet3_onnx.tar.gz"), "application/gzip");
+  EXPECT_EQ(contentTypeFor("/favicon.ico"), "image/x-icon");
   EXPECT_EQ(contentTypeFor("/x.unknown"), "application/octet-stream");
   EXPECT_EQ(contentTypeFor("/noext"), "application/octet-stream");
 }

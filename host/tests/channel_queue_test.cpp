@@ -65,5 +65,22 @@ TEST(ChannelQueue, SignalsReadinessOnlyWhenTheQueueWasEmpty) {
   EXPECT_EQ(signals.load(), 2);
 }
 
+TEST(ChannelPull, TheFirstByteSaysWhatTheMessageCarries) {
+  const struct {
+    ChannelMessage message;
+    std::vector<std::uint8_t> body;
+  } cases[] = {
+      {{false, {'{', '}'}}, {'j', '{', '}'}},
+      {{false, {'n', 'u', 'l', 'l'}}, {'j', 'n', 'u', 'l', 'l'}},
+      // A frame that happens to look like JSON is still bytes, and an empty one is still a message.
+      {{true, {'{', '}'}}, {'b', '{', '}'}},
+      {{true, {0xFF, 0xD8, 0x00}}, {'b', 0xFF, 0xD8, 0x00}},
+      {{true, {}}, {'b'}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pullAnswer(c.message), c.body);
+  }
+}
+
 }  // namespace
 }  // namespace kavrim::bridge

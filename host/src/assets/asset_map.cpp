@@ -2,26 +2,15 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
-
 #include "assets/content_type.h"
 
 namespace kavrim::assets {
 
-AssetMap::AssetMap(std::span<const PackedAsset> sorted_entries, IndexLookup lookup)
-    : entries_(sorted_entries), lookup_(lookup) {}
+AssetMap::AssetMap(std::span<const PackedAsset> entries, IndexLookup lookup) : entries_(entries), lookup_(lookup) {}
 
 const PackedAsset* AssetMap::find(std::string_view path) const {
-  if (lookup_ != nullptr) {
-    const auto index = lookup_(path);
-    return index && *index < entries_.size() && entries_[*index].path == path ? &entries_[*index] : nullptr;
-  }
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
-                                   [](const PackedAsset& a, std::string_view p) { return a.path < p; });
-  if (it == entries_.end() || it->path != path) {
-    return nullptr;
-  }
-  return &*it;
+  const auto index = lookup_ != nullptr ? lookup_(path) : std::nullopt;
+  return index && *index < entries_.size() && entries_[*index].path == path ? &entries_[*index] : nullptr;
 }
 
 std::optional<std::vector<unsigned char>> AssetMap::assetFor(std::string_view path) const {

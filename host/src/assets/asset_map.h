@@ -25,14 +25,14 @@ struct Asset {
   std::vector<unsigned char> bytes;
 };
 
-// Immutable view over a table of packed assets sorted by path.
+// Immutable view over a table of packed assets, found by an index lookup.
 class AssetMap {
  public:
-  // Finds an entry's position by its path (the build's perfect hash).
+  // Finds an entry's position by its path (the build's perfect hash); a position whose entry has
+  // another path counts as not found.
   using IndexLookup = std::optional<std::size_t> (*)(std::string_view path);
 
-  // Without a lookup, entries are found by binary search over the sorted table.
-  explicit AssetMap(std::span<const PackedAsset> sorted_entries, IndexLookup lookup = nullptr);
+  AssetMap(std::span<const PackedAsset> entries, IndexLookup lookup);
 
   // The decompressed bytes at exactly `path`, or nothing.
   [[nodiscard]] std::optional<std::vector<unsigned char>> assetFor(std::string_view path) const;
@@ -45,7 +45,7 @@ class AssetMap {
  private:
   [[nodiscard]] const PackedAsset* find(std::string_view path) const;
   std::span<const PackedAsset> entries_;
-  IndexLookup lookup_ = nullptr;
+  IndexLookup lookup_;
 };
 
 // Brotli-decompresses a whole buffer; nothing when the data is corrupt.

@@ -6,7 +6,7 @@
 namespace kavrim::assets {
 
 std::string_view contentTypeFor(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kTypes{{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".mjs", "text/javascript; charset=utf-8"},
@@ -21,6 +21,12 @@ std::string_view contentTypeFor(std::string_view path) {
       {".ico", "image/x-icon"},
       {".wasm", "application/wasm"},
       {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},
+      {".avif", "image/avif"},
+      {".wav", "audio/wav"},
+      {".ogg", "audio/ogg"},
       {".mp3", "audio/mpeg"},
       {".gz", "application/gzip"},
       {".txt", "text/plain; charset=utf-8"},

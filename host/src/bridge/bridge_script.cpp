@@ -5,16 +5,20 @@
 namespace kavrim::bridge {
 namespace {
 
-// Requests go out through a WebKit message handler whose reply settles the promise. Channel
-// messages are pulled: each channel keeps one fetch open on the app scheme, and the host answers it
-// with the next message (JSON as application/json, bytes as application/octet-stream, so frames
-// arrive as ArrayBuffers without any text encoding). A page token scopes channels to this page so
-// that a reload closes the old page's channels instead of handing them to the new one.
+// Requests go out through a WebKit message handler whose reply settles the promise; each carries
+// this run's request token, which only this script knows, so that a frame the script does not run
+// in cannot speak for the page. Channel messages are pulled: each channel keeps one fetch open on
+// the app scheme, and the host answers it with the next message, whose first byte says what
+// follows: "j" JSON text, "b" raw bytes (frames arrive as ArrayBuffers without any text encoding).
+// A page token scopes channels to this page so that a reload closes the old page's channels
+// instead of handing them to the new one.
+constexpr std::string_view kTokenPlaceholder = "@REQUEST_TOKEN@";
 constexpr std::string_view kScript = R"JS((() => {
   'use strict';
   if (window.__KAVRIM_HOST__) return;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kavrim;
   if (!handler) return;
+  const token = '@REQUEST_TOKEN@';
   const page = Date.now().toString(36) + Math.random().toString(36).slice(2);
   const listeners = new Map();
   let nextChannel = 1;
@@ -24,7 +28,7 @@ constexpr std::string_view kScript = R"JS((() => {
   const invoke = (command, args) => {
     let request;
     try {
-      request = JSON.stringify({ command: String(command), args: args === undefined ? {} : args, page });
+      request = JSON.stringify({ command: String(command), args: args === undefined ? {} : args, page, token });
     } catch (e) {
       return Promise.reject('command ' + command + ': arguments are not JSON: ' + errorText(e));
     }
@@ -63,6 +67,7 @@ constexpr std::string_view kScript = R"JS((() => {
   const emit = (event, payload) =>
     invoke('event.emit', { event: String(event), payload: payload === undefined ? null : payload }).then(() => undefined);
 
+  const decoder = new TextDecoder();
   const pull = async (channel) => {
     const url = 'kavrim-app://localhost/__kavrim__/channel/' + page + '/' + channel.id;
     for (;;) {
@@ -73,10 +78,13 @@ constexpr std::string_view kScript = R"JS((() => {
         return;
       }
       if (response.status !== 200) return;
-      const type = response.headers.get('content-type') || '';
       let message;
       try {
-        message = type.startsWith('application/json') ? await response.json() : await response.arrayBuffer();
+        const body = await response.arrayBuffer();
+        const kind = body.byteLength > 0 ? new Uint8Array(body, 0, 1)[0] : 0;
+        if (kind === 0x6a) message = JSON.parse(decoder.decode(new Uint8Array(body, 1)));
+        else if (kind === 0x62) message = body.slice(1);
+        else return;
       } catch (e) {
         return;
       }
@@ -112,7 +120,11 @@ std::string jsLiteral(const nlohmann::json& value) { return value.dump(-1, ' ', 
 
 }  // namespace
 
-std::string_view hostBridgeScript() { return kScript; }
+std::string hostBridgeScript(std::string_view request_token) {
+  std::string script(kScript);
+  script.replace(script.find(kTokenPlaceholder), kTokenPlaceholder.size(), request_token);
+  return script;
+}
 
 std::string configScript(std::string_view api_url, std::string_view cdn_url) {
   nlohmann::ordered_json config = {{"apiUrl", api_url}, {"cdnUrl", cdn_url}};

@@ -2,6 +2,14 @@
 
 namespace kavrim::bridge {
 
+std::vector<std::uint8_t> pullAnswer(ChannelMessage message) {
+  std::vector<std::uint8_t> body;
+  body.reserve(message.bytes.size() + 1);
+  body.push_back(message.binary ? kBytesMessageKind : kJsonMessageKind);
+  body.insert(body.end(), message.bytes.begin(), message.bytes.end());
+  return body;
+}
+
 ChannelQueue::ChannelQueue(std::function<void()> on_ready) : on_ready_(std::move(on_ready)) {}
 
 bool ChannelQueue::pushJson(std::string json) { return push({false, {json.begin(), json.end()}}); }

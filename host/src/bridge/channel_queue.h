@@ -17,6 +17,14 @@ struct ChannelMessage {
   std::vector<std::uint8_t> bytes;  // JSON text when !binary
 };
 
+// A pulled message starts with a byte that says what follows, so the page never has to rely on
+// response headers: "j" JSON text (UTF-8), "b" raw bytes.
+inline constexpr std::uint8_t kJsonMessageKind = 'j';
+inline constexpr std::uint8_t kBytesMessageKind = 'b';
+
+// The body that answers one pull: the kind byte, then the message.
+std::vector<std::uint8_t> pullAnswer(ChannelMessage message);
+
 // The host's end of one channel, shared between the thread that sends and the main thread that
 // hands messages to the page as the page asks for them. Messages keep their order. Raw byte
 // messages are video frames: if the page has not taken the previous frame yet, the new one replaces

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_commands.h"
 #include "app/deep_link.h"
 #include "app/host_commands.h"
 #include "app/window_modes.h"
@@ -80,7 +81,8 @@ struct Host {
   std::string api_url;
   std::string cdn_url;
 
-  assets::AssetMap assets{assets::embeddedAssets()};
+  // The packed front end, found through the build's perfect hash.
+  assets::AssetMap assets = assets::embeddedAssetMap();
   std::atomic<bool> updating{false};
 
   GioOpener opener;
@@ -156,7 +158,8 @@ void setup(Host& host, const std::vector<std::string>& arguments) {
   options.dev_server = environment("KAVRIM_DEV_SERVER", "") == "1";
   options.data_directory = (fs::path(g_get_user_data_dir()) / std::string(config::kBundleIdentifier)).string();
   options.icon = host.icon;
-  host.main_window = std::make_unique<MainWindow>(host.app, host.assets, host.router, host.updating, options);
+  host.main_window =
+      std::make_unique<MainWindow>(host.app, host.assets, host.router, host.opener, host.updating, options);
   host.window_control = std::make_unique<GtkWindowControl>(host.main_window->window());
   // An allowed close (while updating) ends the program with the window.
   g_signal_connect(host.main_window->window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -171,6 +174,10 @@ void setup(Host& host, const std::vector<std::string>& arguments) {
       host.updating, host.window_control.get(), *host.autostart, host.processes, host.opener, *host.notifier,
       *host.process, *host.main_window, *host.capture, *host.main_window, app::deepLinksIn(arguments), "linux"});
   app::registerHostCommands(host.router, *host.context);
+  if (flags.automation) {
+    app::registerAutomationCommands(host.router,
+                                    [&host](std::uint32_t id) { return host.main_window->channelQueue(id); });
+  }
 
   // The setup routine: tray first, then the window at its compact start size.
   host.tray = std::make_unique<Tray>(

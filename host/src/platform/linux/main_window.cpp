@@ -47,33 +47,57 @@ void respond(WebKitURISchemeRequest* request, int status, const char* content_ty
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body.stream, body.size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type);
-  if (!headers.empty()) {
-    SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : headers) {
-      soup_message_headers_append(soup_headers, name, value.c_str());
-    }
-    // The response takes the headers over.
-    webkit_uri_scheme_response_set_http_headers(response, soup_headers);
+  // The content type set above decides how WebKit reads the answer, but only headers reach the
+  // page (fetch's response.headers): the type goes there too.
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(soup_headers, "Content-Type", content_type);
+  for (const auto& [name, value] : headers) {
+    soup_message_headers_append(soup_headers, name, value.c_str());
   }
+  // The response takes the headers over.
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(body.stream);
 }
 
-// Channel answers may also go to the front end's dev server page (development builds).
-const std::vector<std::pair<const char*, std::string>> kChannelHeaders = {
-    {"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", std::string(config::kDevServerUrl)}};
+// Injects `source` at document start into the top frame of the program's own pages only.
+void addOwnPageScript(WebKitUserContentManager* content, const std::string& source,
+                      const std::vector<std::string>& patterns) {
+  std::vector<const gchar*> allow;
+  for (const auto& pattern : patterns) {
+    allow.push_back(pattern.c_str());
+  }
+  allow.push_back(nullptr);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
 
-void respondGone(WebKitURISchemeRequest* request) { respond(request, 410, "text/plain", {}, kChannelHeaders); }
+std::string textOfRequest(JSCValue* message) {
+  gchar* text = jsc_value_to_string(message);
+  std::string request = text != nullptr ? text : "";
+  g_free(text);
+  return request;
+}
 
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* app, const assets::AssetMap& assets, const bridge::CommandRouter& router,
-                       std::atomic<bool>& updating, MainWindowOptions options)
-    : assets_(assets), router_(router), updating_(updating), options_(std::move(options)) {
+                       Opener& opener, std::atomic<bool>& updating, MainWindowOptions options)
+    : assets_(assets), router_(router), opener_(opener), updating_(updating), options_(std::move(options)) {
+  origins_.app = std::string(kAppScheme) + "://localhost";
+  channel_headers_ = {{"Cache-Control", "no-store"}};
+  if (options_.dev_server) {
+    origins_.dev_server = std::string(config::kDevServerUrl);
+    // The dev server's page pulls channels from the app scheme: another origin.
+    channel_headers_.emplace_back("Access-Control-Allow-Origin", *origins_.dev_server);
+  }
   const std::string config_script = bridge::configScript(options_.api_url, options_.cdn_url);
+  const std::string bridge_script = bridge::hostBridgeScript(request_token_);
   const std::vector<std::string> hashes = {config::scriptHashSource(config_script),
-                                           config::scriptHashSource(bridge::hostBridgeScript())};
+                                           config::scriptHashSource(bridge_script)};
   content_security_policy_ = config::contentSecurityPolicy(options_.hosts, hashes);
 
   WebKitWebsiteDataManager* data =
@@ -100,15 +124,9 @@ MainWindow::MainWindow(GtkApplication* app, const assets::AssetMap& assets, cons
   }
 
   WebKitUserContentManager* content = makeContentManager();
-  WebKitUserScript* config = webkit_user_script_new(config_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, config);
-  webkit_user_script_unref(config);
-  const std::string bridge_script(bridge::hostBridgeScript());
-  WebKitUserScript* host = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, host);
-  webkit_user_script_unref(host);
+  const auto patterns = bridge::ownPagePatterns(origins_);
+  addOwnPageScript(content, config_script, patterns);
+  addOwnPageScript(content, bridge_script, patterns);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                        "is-controlled-by-automation", options_.automation, nullptr));
@@ -118,6 +136,8 @@ MainWindow::MainWindow(GtkApplication* app, const assets::AssetMap& assets, cons
   webkit_settings_set_user_agent(settings, config::kUserAgent.data());
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
 
   window_ = GTK_WINDOW(gtk_application_window_new(app));
   gtk_window_set_title(window_, config::kMainWindowTitle.data());
@@ -162,13 +182,14 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
     ~CallerReset() { flag = true; }
   } caller_reset{self->caller_current_};
   try {
-    if (!jsc_value_is_string(message)) {
-      outcome = bridge::Outcome::failure("malformed host request: expected JSON text");
+    const std::string request = jsc_value_is_string(message) ? textOfRequest(message) : "";
+    const auto parsed = nlohmann::json::parse(request, nullptr, false);
+    const auto token = parsed.is_object() ? parsed.find("token") : parsed.end();
+    const std::string presented = parsed.is_object() && token != parsed.end() && token->is_string() ? *token : "";
+    if (!bridge::mayUseBridge(self->committed_uri_, presented, self->request_token_, self->origins_)) {
+      // Checked before anything else: a stranger's request must not even retire the page's channels.
+      outcome = bridge::Outcome::failure("host requests are answered only for Kavrim's own pages");
     } else {
-      gchar* text = jsc_value_to_string(message);
-      const std::string request = text != nullptr ? text : "";
-      g_free(text);
-      const auto parsed = nlohmann::json::parse(request, nullptr, false);
       self->caller_current_ = parsed.is_object() && parsed.contains("page") && parsed["page"].is_string()
                                   ? self->adoptPage(parsed["page"].get<std::string>())
                                   : true;
@@ -200,10 +221,59 @@ gboolean MainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-void MainWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+gboolean MainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses: WebKit's own rules
+  }
+  auto* self = static_cast<MainWindow*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw != nullptr ? raw : "";
+  const auto kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? bridge::NavigationKind::kNewWindow
+                                                                          : bridge::NavigationKind::kNavigation;
+  if (self->navigate(uri, kind)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+GtkWidget* MainWindow::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  // window.open asks for a new view here: there is never one; the target may go to the browser.
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  static_cast<MainWindow*>(data)->navigate(raw != nullptr ? raw : "", bridge::NavigationKind::kNewWindow);
+  return nullptr;
+}
+
+bool MainWindow::navigate(const std::string& uri, bridge::NavigationKind kind) {
+  switch (bridge::decideNavigation(uri, kind, origins_)) {
+    case bridge::NavigationVerdict::kAllow:
+      return true;
+    case bridge::NavigationVerdict::kOpenExternally:
+      try {
+        opener_.openUrl(uri);
+      } catch (const std::exception& e) {
+        std::cerr << "kavrim: " << e.what() << "\n";
+      }
+      return false;
+    case bridge::NavigationVerdict::kRefuse:
+      break;
+  }
+  std::cerr << "kavrim: refused to show " << uri.substr(0, 200) << "\n";
+  return false;
+}
+
+void MainWindow::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    self->committed_uri_ = uri != nullptr ? uri : "";
+  }
   // A new document replaces the page that owned the channels; its pulls are cancelled by WebKit.
   if (event == WEBKIT_LOAD_STARTED) {
-    auto* self = static_cast<MainWindow*>(data);
     self->retireChannels();
     if (!self->page_.empty()) {
       self->retired_pages_.insert(self->page_);
@@ -275,6 +345,11 @@ void MainWindow::retireChannels() {
 }
 
 std::shared_ptr<capture::FrameChannel> MainWindow::frameChannel(std::uint32_t id) {
+  auto queue = channelQueue(id);
+  return queue ? std::make_shared<BridgeFrameChannel>(std::move(queue)) : nullptr;
+}
+
+std::shared_ptr<bridge::ChannelQueue> MainWindow::channelQueue(std::uint32_t id) {
   if (page_.empty() || !caller_current_) {
     return nullptr;
   }
@@ -288,7 +363,20 @@ std::shared_ptr<capture::FrameChannel> MainWindow::frameChannel(std::uint32_t id
     });
     it = channels_.emplace(id, Channel{queue, nullptr}).first;
   }
-  return std::make_shared<BridgeFrameChannel>(it->second.queue);
+  return it->second.queue;
+}
+
+void MainWindow::respondGone(WebKitURISchemeRequest* request) const {
+  respond(request, 410, "text/plain", {}, channel_headers_);
+}
+
+bool MainWindow::fromOwnPage(WebKitURISchemeRequest* request) const {
+  if (!bridge::isOwnPage(committed_uri_, origins_)) {
+    return false;
+  }
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return origin == nullptr || bridge::isOwnPage(origin, origins_);
 }
 
 void MainWindow::serveChannel(WebKitURISchemeRequest* request, const std::string& rest) {
@@ -298,11 +386,12 @@ void MainWindow::serveChannel(WebKitURISchemeRequest* request, const std::string
   const std::string page = slash == std::string::npos ? "" : rest.substr(0, slash);
   const std::string number = slash == std::string::npos ? "" : rest.substr(slash + 1);
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
-  if (page.empty() || error != std::errc() || end != number.data() + number.size() || !adoptPage(page)) {
+  if (!fromOwnPage(request) || page.empty() || error != std::errc() || end != number.data() + number.size() ||
+      !adoptPage(page)) {
     respondGone(request);
     return;
   }
-  frameChannel(id);  // a pull may come before the command that uses the channel
+  channelQueue(id);  // a pull may come before the command that uses the channel
   auto& channel = channels_.at(id);
   if (channel.waiting != nullptr) {
     respondGone(channel.waiting);
@@ -342,8 +431,8 @@ void MainWindow::deliver(std::uint32_t id) {
   }
   WebKitURISchemeRequest* request = it->second.waiting;
   it->second.waiting = nullptr;
-  respond(request, 200, message->binary ? "application/octet-stream" : "application/json; charset=utf-8",
-          std::move(message->bytes), kChannelHeaders);
+  const char* type = message->binary ? "application/octet-stream" : "application/json; charset=utf-8";
+  respond(request, 200, type, bridge::pullAnswer(std::move(*message)), channel_headers_);
   g_object_unref(request);
 }
 

@@ -9,10 +9,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/asset_map.h"
 #include "bridge/channel_queue.h"
 #include "bridge/command_router.h"
+#include "bridge/page_policy.h"
 #include "config/content_security_policy.h"
 #include "platform/host_services.h"
 
@@ -27,7 +30,8 @@ struct MainWindowOptions {
   config::ServiceHosts hosts;  // for the content security policy
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
-  // Development only: show the front end from its dev server instead of the packed assets.
+  // Development only (a developer opts in): show the front end from its dev server instead of the
+  // packed assets. That one origin then counts as the program's own as well.
   bool dev_server = false;
   // Where localStorage and the other website data live.
   std::string data_directory;
@@ -35,10 +39,11 @@ struct MainWindowOptions {
 };
 
 // The window "main": a GtkWindow holding the web view that shows the embedded front end and carries
-// the host bridge (requests, events and channels).
+// the host bridge (requests, events and channels). The view shows only the program's own pages:
+// other navigations go to the opener or nowhere, and the bridge answers only those pages.
 class MainWindow final : public EventSink, public ChannelSource {
  public:
-  MainWindow(GtkApplication* app, const assets::AssetMap& assets, const bridge::CommandRouter& router,
+  MainWindow(GtkApplication* app, const assets::AssetMap& assets, const bridge::CommandRouter& router, Opener& opener,
              std::atomic<bool>& updating, MainWindowOptions options);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
@@ -49,6 +54,8 @@ class MainWindow final : public EventSink, public ChannelSource {
 
   void emit(const std::string& event, const nlohmann::json& payload) override;
   std::shared_ptr<capture::FrameChannel> frameChannel(std::uint32_t id) override;
+  // The host's end of a channel of the current page, or nothing when the caller's page is gone.
+  std::shared_ptr<bridge::ChannelQueue> channelQueue(std::uint32_t id);
 
  private:
   struct Channel {
@@ -61,9 +68,17 @@ class MainWindow final : public EventSink, public ChannelSource {
                                   gpointer self);
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  // Carries out the verdict on a navigation to `uri`; true when the view may go there.
+  bool navigate(const std::string& uri, bridge::NavigationKind kind);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
 
   void serveAsset(WebKitURISchemeRequest* request, const std::string& path);
   void serveChannel(WebKitURISchemeRequest* request, const std::string& rest);
+  void respondGone(WebKitURISchemeRequest* request) const;
+  // Whether a scheme request comes from the program's own page (its Origin, if it names one).
+  [[nodiscard]] bool fromOwnPage(WebKitURISchemeRequest* request) const;
   // The page token of a request or pull: a new token retires the channels of the page before it.
   bool adoptPage(const std::string& page);
   void retireChannels();
@@ -73,9 +88,16 @@ class MainWindow final : public EventSink, public ChannelSource {
 
   const assets::AssetMap& assets_;
   const bridge::CommandRouter& router_;
+  Opener& opener_;
   std::atomic<bool>& updating_;
   MainWindowOptions options_;
   std::string content_security_policy_;
+  bridge::TrustedOrigins origins_;
+  // Known to the injected script only; every host request must carry it.
+  std::string request_token_ = bridge::newRequestToken();
+  // The address of the document the view shows (set when a load commits).
+  std::string committed_uri_;
+  std::vector<std::pair<const char*, std::string>> channel_headers_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 
