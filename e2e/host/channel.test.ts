@@ -33,6 +33,37 @@ test('a byte channel delivers capture frames to the page as ArrayBuffers, in ord
   expect(result.types).toEqual(['[object ArrayBuffer]']);
 });
 
+test('JSON and byte messages on one channel arrive as what they are, in order', async () => {
+  const messages = [
+    { json: { kind: 'progress', text: 'çğış — ünïcode', parts: [1, 2.5, null, true] } },
+    { bytes: [0xff, 0xd8, 0x00, 0x6a, 0x7b] },
+    { json: '{"looks":"like json"}' },
+    { bytes: [0x7b, 0x7d] },
+    { json: null },
+    { bytes: [] },
+    { json: [] },
+  ];
+  const seen = await host.session.executeAsync<{ error?: string; received: { type: string; value: unknown }[] }>(
+    `const [messages, done] = arguments;
+    const received = [];
+    const describe = (m) => m instanceof ArrayBuffer
+      ? { type: 'bytes', value: Array.from(new Uint8Array(m)) }
+      : { type: 'json', value: m };
+    const channel = window.__KAVRIM_HOST__.channel((m) => {
+      received.push(describe(m));
+      if (received.length === messages.length) done({ received });
+    });
+    window.__KAVRIM_HOST__.invoke('automation.send_to_channel', { channel, messages })
+      .catch((e) => done({ error: String(e), received }));
+    setTimeout(() => done({ error: 'timed out', received }), 10000);`,
+    [messages],
+  );
+  expect(seen.error).toBeUndefined();
+  expect(seen.received).toEqual(
+    messages.map((m) => ('json' in m ? { type: 'json', value: m.json } : { type: 'bytes', value: m.bytes })),
+  );
+});
+
 test('after a reload the old page channels are retired and new ones work', async () => {
   await host.session.executeAsync(`
     const done = arguments[arguments.length - 1];

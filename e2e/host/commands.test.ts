@@ -84,17 +84,25 @@ test('commands answer their results; bad calls reject naming the command and the
   expect(sources.ok).toBe(true);
 });
 
-test('malformed bridge messages are refused and the host keeps answering', async () => {
+test('messages posted to the handler without the bridge are refused, malformed calls name the fault, and the host keeps answering', async () => {
+  const refused = "error host requests are answered only for Kavrim's own pages";
   const answers = await host.session.executeAsync<string[]>(`
     const done = arguments[arguments.length - 1];
     const post = (m) => window.webkit.messageHandlers.kavrim.postMessage(m).then((r) => 'ok ' + r, (e) => 'error ' + (e && e.message ? e.message : e));
-    Promise.all([post('not json'), post(42), post('{"command": 5}'), post('[]'), post('{"command":"greet","args":"x"}')]).then(done);`);
+    const call = (c, a) => window.__KAVRIM_HOST__.invoke(c, a).then((r) => 'ok ' + r, (e) => 'error ' + e);
+    Promise.all([
+      post('not json'), post(42), post('{"command": 5}'), post('[]'), post('{"command":"get_platform","args":{}}'),
+      call('greet', 'x'), call('greet', [1]), call(5, {}),
+    ]).then(done);`);
   expect(answers).toEqual([
-    'error malformed host request: expected {"command", "args"}',
-    'error malformed host request: expected JSON text',
-    'error malformed host request: `command` must be text',
-    'error malformed host request: expected {"command", "args"}',
+    refused,
+    refused,
+    refused,
+    refused,
+    refused,
     'error command greet: arguments must be an object, got text',
+    'error command greet: arguments must be an object, got list',
+    'error unknown command `5`',
   ]);
   expect(await host.invoke('get_platform')).toEqual({ ok: true, value: 'linux' });
 });

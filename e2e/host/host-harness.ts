@@ -30,6 +30,40 @@ export interface HostRun {
   stop(): Promise<void>;
 }
 
+/**
+ * Makes a recorder the user's browser and mail program for one host run: every URL the host hands
+ * to the system is appended as a line to the returned file.
+ */
+export function recordOpenedUrls(folders: HostFolders): string {
+  const log = path.join(folders.XDG_RUNTIME_DIR, 'opened-urls.txt');
+  const applications = path.join(folders.XDG_DATA_HOME, 'applications');
+  fs.mkdirSync(applications, { recursive: true });
+  const recorder = path.join(folders.XDG_RUNTIME_DIR, 'test-browser.sh');
+  fs.writeFileSync(recorder, `#!/bin/sh\necho "$1" >> '${log}'\n`, { mode: 0o755 });
+  const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
+  fs.writeFileSync(
+    path.join(applications, 'kavrim-test-browser.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Test browser',
+      `Exec=${recorder} %u`,
+      `MimeType=${schemes.join(';')};`,
+      '',
+    ].join('\n'),
+  );
+  fs.writeFileSync(
+    path.join(folders.XDG_CONFIG_HOME, 'mimeapps.list'),
+    ['[Default Applications]', ...schemes.map((s) => `${s}=kavrim-test-browser.desktop`), ''].join('\n'),
+  );
+  return log;
+}
+
+/** The URLs the recorder of `recordOpenedUrls` was given so far. */
+export function openedUrls(log: string): string[] {
+  return fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean) : [];
+}
+
 /** A window manager, so that maximizing and close requests behave as on a desktop. */
 export function startWindowManager(): ChildProcess {
   return spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
@@ -58,16 +92,31 @@ const invokeScript = `
     (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error) }),
   );`;
 
-/** Starts the real host binary on its own D-Bus with fresh XDG folders, driven through WebKitWebDriver. */
-export async function startHost(extra: Record<string, string> = {}): Promise<HostRun> {
+/** The fresh XDG folders of one host run. */
+export interface HostFolders {
+  XDG_CONFIG_HOME: string;
+  XDG_DATA_HOME: string;
+  XDG_CACHE_HOME: string;
+  XDG_RUNTIME_DIR: string;
+}
+
+/**
+ * Starts the real host binary on its own D-Bus with fresh XDG folders, driven through WebKitWebDriver.
+ * `prepare` may fill the folders before the program starts.
+ */
+export async function startHost(
+  extra: Record<string, string> = {},
+  prepare?: (folders: HostFolders) => void,
+): Promise<HostRun> {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-host-'));
-  const dirs = {
+  const dirs: HostFolders = {
     XDG_CONFIG_HOME: path.join(root, 'config'),
     XDG_DATA_HOME: path.join(root, 'data'),
     XDG_CACHE_HOME: path.join(root, 'cache'),
     XDG_RUNTIME_DIR: path.join(root, 'runtime'),
   };
   for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  prepare?.(dirs);
   const bus = await startBus();
   const env = { ...dirs, DBUS_SESSION_BUS_ADDRESS: bus.address, ...extra };
   let driver: Driver | undefined;
@@ -151,7 +200,13 @@ export async function startHost(extra: Record<string, string> = {}): Promise<Hos
       await d.stop();
       bus.process.kill();
       // Web processes of a program that just ended may still be writing their cache for a moment.
-      fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      try {
+        fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch {
+        // A web process still writing its shader cache: try once more, then leave the temporary folder.
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        fs.rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      }
     },
   };
 }

@@ -50,6 +50,21 @@ export class WebDriverSession {
     }
   }
 
+  /** Moves script execution into the frame at `index` of the current browsing context, or back to the top with null. */
+  async switchToFrame(index: number | null): Promise<void> {
+    await call(this.base, 'POST', `/session/${this.id}/frame`, { id: index });
+  }
+
+  /** Clicks the first element matching `selector` as a user would (a real user gesture for the page). */
+  async click(selector: string): Promise<void> {
+    const found = (await call(this.base, 'POST', `/session/${this.id}/element`, {
+      using: 'css selector',
+      value: selector,
+    })) as Record<string, string>;
+    const element = Object.values(found)[0];
+    await call(this.base, 'POST', `/session/${this.id}/element/${element}/click`, {});
+  }
+
   async delete(): Promise<void> {
     await call(this.base, 'DELETE', `/session/${this.id}`);
   }
