@@ -8,6 +8,7 @@ export type Unlisten = () => void;
 
 export interface HostChannel {
   readonly id: number;
+  /** Each message is a parsed JSON value, or an `ArrayBuffer` when the host sent raw bytes. */
   onmessage: (message: unknown) => void;
   toJSON(): { __kavrimChannel: number };
 }
