@@ -115,8 +115,10 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   app.addHook('preClose', async () => {
     stopHearingSessions();
     guard.stop();
-    // Open WebSocket connections would otherwise keep the HTTP server from closing.
-    for (const socket of io.of('/').sockets.values()) socket.disconnect(true);
+    // Open WebSocket connections would otherwise keep the HTTP server from closing. Only the
+    // transport is closed: a Socket.IO disconnect would tell clients not to come back, while
+    // they should reconnect, to another service process or to this one once it runs again.
+    for (const socket of io.of('/').sockets.values()) socket.conn.close();
     io.engine.close();
     // The last "OFFLINE" announcements still write to the database, which closes next.
     await presence.settled();

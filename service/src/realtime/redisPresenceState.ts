@@ -5,8 +5,14 @@ import type { Departure, PresenceDelivery, PresenceState } from './presenceState
 
 const LOCK_TTL_MS = 5000;
 const LOCK_RETRY_MS = 10;
-const ALIVE_TTL_MS = 15_000;
-const ALIVE_REFRESH_MS = 5000;
+
+/** How often a process says it is alive, and how long after its last word it counts as gone. */
+export interface LivenessTiming {
+  aliveTtlMs: number;
+  refreshMs: number;
+}
+
+export const DEFAULT_LIVENESS: LivenessTiming = { aliveTtlMs: 15_000, refreshMs: 5000 };
 
 // Deletes the lock only while it is still the caller's (it may have expired and been taken since).
 const RELEASE_LOCK = `if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('del', KEYS[1]) end return 0`;
@@ -42,6 +48,7 @@ export class RedisPresenceState implements PresenceState {
     private readonly redis: RedisConnection,
     private readonly deliverLocally: PresenceDelivery,
     private readonly onError: (err: unknown) => void,
+    private readonly timing: LivenessTiming = DEFAULT_LIVENESS,
   ) {
     this.channel = redis.key('presence', 'events');
   }
@@ -163,7 +170,7 @@ export class RedisPresenceState implements PresenceState {
       this.sweeping = this.heartbeat().catch(this.onError);
     };
     beat();
-    this.timer = setInterval(beat, ALIVE_REFRESH_MS);
+    this.timer = setInterval(beat, this.timing.refreshMs);
     this.timer.unref();
   }
 
@@ -188,7 +195,9 @@ export class RedisPresenceState implements PresenceState {
     await this.redis.client
       .multi()
       .sAdd(processes, self)
-      .set(this.redis.key('presence', 'alive', self), '1', { expiration: { type: 'PX', value: ALIVE_TTL_MS } })
+      .set(this.redis.key('presence', 'alive', self), '1', {
+        expiration: { type: 'PX', value: this.timing.aliveTtlMs },
+      })
       .exec();
     for (const id of await this.redis.client.sMembers(processes)) {
       if (id === self || (await this.redis.client.exists(this.redis.key('presence', 'alive', id)))) continue;
@@ -200,7 +209,7 @@ export class RedisPresenceState implements PresenceState {
     // Only one survivor cleans up after a given process.
     const claim = await this.redis.client.set(this.redis.key('presence', 'reap', processId), this.redis.processId, {
       condition: 'NX',
-      expiration: { type: 'PX', value: ALIVE_TTL_MS * 2 },
+      expiration: { type: 'PX', value: this.timing.aliveTtlMs * 2 },
     });
     if (claim !== 'OK') return;
     const entries = await this.redis.client.sMembers(this.processConns(processId));
