@@ -5,6 +5,7 @@ import fastifyStatic from '@fastify/static';
 import { API_PREFIX } from '@kavrim/contract';
 import type { ServiceConfig } from './config.js';
 import type { Db } from './storage/database.js';
+import type { RedisConnection } from './storage/redis.js';
 import { healthRoutes } from './health/routes.js';
 import { attachRealtime } from './realtime/RealtimeHub.js';
 import { loggerOptions } from './http/requestLog.js';
@@ -22,11 +23,13 @@ export interface AppDeps {
   config: ServiceConfig;
   db: Db;
   /** Where the log goes instead of standard output (tests read it back). */
+  /** Present when processes share realtime fan-out and state through Redis (`KAVRIM_REDIS_URL`). */
+  redis?: RedisConnection | null;
   logStream?: NodeJS.WritableStream;
 }
 
 /** Builds the whole service (routes, error shape, front-end files) without listening. */
-export async function buildApp({ config, db, logStream }: AppDeps): Promise<FastifyInstance> {
+export async function buildApp({ config, db, redis = null, logStream }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
     logger: loggerOptions(process.env, logStream),
     bodyLimit: config.bodyLimitBytes,
@@ -34,6 +37,7 @@ export async function buildApp({ config, db, logStream }: AppDeps): Promise<Fast
   app.decorate('db', db);
   app.decorate('config', config);
   // Token verification first: every later plugin (routes, realtime) may rely on app.verifyAccessToken.
+  app.decorate('redis', redis);
   await app.register(authCore);
   installJsonParser(app);
 
@@ -77,3 +81,4 @@ declare module 'fastify' {
     config: ServiceConfig;
   }
 }
+    redis: RedisConnection | null;
