@@ -22,9 +22,9 @@ import { serveUploads } from './uploads/files.js';
 export interface AppDeps {
   config: ServiceConfig;
   db: Db;
-  /** Where the log goes instead of standard output (tests read it back). */
   /** Present when processes share realtime fan-out and state through Redis (`KAVRIM_REDIS_URL`). */
   redis?: RedisConnection | null;
+  /** Where the log goes instead of standard output (tests read it back). */
   logStream?: NodeJS.WritableStream;
 }
 
@@ -36,8 +36,8 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   });
   app.decorate('db', db);
   app.decorate('config', config);
-  // Token verification first: every later plugin (routes, realtime) may rely on app.verifyAccessToken.
   app.decorate('redis', redis);
+  // Token verification first: every later plugin (routes, realtime) may rely on app.verifyAccessToken.
   await app.register(authCore);
   installJsonParser(app);
 
@@ -79,6 +79,6 @@ declare module 'fastify' {
   interface FastifyInstance {
     db: Db;
     config: ServiceConfig;
+    redis: RedisConnection | null;
   }
 }
-    redis: RedisConnection | null;
