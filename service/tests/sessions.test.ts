@@ -75,11 +75,12 @@ describe('access tokens', () => {
   });
 
   it('expires after the configured lifetime', async () => {
-    const short = await startTestService({ accessTokenTtlSeconds: 1 });
+    // Token times are whole seconds, so a 1-second lifetime may end at once; 3 seconds leaves room.
+    const short = await startTestService({ accessTokenTtlSeconds: 3 });
     try {
       const user = await createUser(short.url);
       expect((await call(short.url, 'GET', '/auth/me', { token: user.accessToken })).status).toBe(200);
-      await new Promise((resolve) => setTimeout(resolve, 2100));
+      await new Promise((resolve) => setTimeout(resolve, 4100));
       expect((await call(short.url, 'GET', '/auth/me', { token: user.accessToken })).status).toBe(401);
       const renewed = await call(short.url, 'POST', '/auth/refresh', { body: { refreshToken: user.refreshToken } });
       expect((await call(short.url, 'GET', '/auth/me', { token: renewed.body.tokens.accessToken })).status).toBe(200);
