@@ -14,12 +14,13 @@ import { installRealtimeSession } from '../core/realtime';
 import { useSettingsStore } from '../core/settings';
 import type { EventCoverage, Proven } from '../core/subsystem';
 import { assemble } from './assembly/assemble';
+import { communitiesSubsystem } from '../communities';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
 import { installPageRules } from './startup/pageRules';
 import { exposeStoresForTests } from './startup/testHooks';
 
-export const SUBSYSTEMS = [authSubsystem] as const;
+export const SUBSYSTEMS = [authSubsystem, communitiesSubsystem] as const;
 
 /** Pushed events whose subsystem has not landed yet: received and ignored until it does. */
 export const NOT_HANDLED_YET = [
@@ -39,7 +40,6 @@ export const NOT_HANDLED_YET = [
   'dm:call_accept',
   'dm:call_reject',
   'dm:call_end',
-  'user:activity',
   'friend:request_received',
   'friend:request_accepted',
   'friend:removed',
@@ -71,13 +71,6 @@ export const NOT_HANDLED_YET = [
   'payment:failed',
   'payment:subscription_cancelled',
   'payment:subscription_expired',
-  'server:channel_created',
-  'server:channel_updated',
-  'server:channel_deleted',
-  'server:channels_reordered',
-  'server:category_created',
-  'server:category_updated',
-  'server:category_deleted',
   'board:post_created',
   'board:post_updated',
   'board:post_deleted',

@@ -1,6 +1,6 @@
 // Layout editing: what a drop or a category move changes. Pure functions over the edited copy.
 import { dropColumn, type Placement } from './gridPlacement';
-import type { Category, Channel, ChannelPlacement } from '../types';
+import type { Category, Channel, ChannelLayoutEntry, ChannelPlacement } from '../types';
 
 export type DropTarget =
   | {
@@ -57,7 +57,7 @@ export function applyDrop(
 }
 
 /** The whole list as the save request sends it: every field present, null where missing. */
-export function layoutRequest(channels: readonly Channel[]): ChannelPlacement[] {
+export function layoutRequest(channels: readonly Channel[]): ChannelLayoutEntry[] {
   return channels.map((c) => ({
     id: c.id,
     position: c.position,

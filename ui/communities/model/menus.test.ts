@@ -5,24 +5,33 @@ const ids = (entries: { kind: string; id?: string; disabled?: boolean; labelKey?
   entries.map((e) => (e.kind === 'separator' ? '|' : `${e.id}${e.disabled ? '(disabled)' : ''}`));
 
 describe('server menu', () => {
-  it.each([
+  it.each<[string, Parameters<typeof serverMenu>[0], string[]]>([
     [
       'member with an invite code',
-      { isFavorite: false, hasInviteCode: true, isOwner: false },
+      { isFavorite: false, hasInviteCode: true, isOwner: false, canOpenSettings: true },
       ['toggleFavorite', 'copyInviteCode', 'createInvite', 'serverSettings', '|', 'leaveServer'],
     ],
     [
       'owner without an invite code',
-      { isFavorite: true, hasInviteCode: false, isOwner: true },
+      { isFavorite: true, hasInviteCode: false, isOwner: true, canOpenSettings: true },
       ['toggleFavorite', 'createInvite', 'serverSettings', '|', 'deleteServer'],
+    ],
+    [
+      'without a settings screen',
+      { isFavorite: false, hasInviteCode: false, isOwner: false, canOpenSettings: false },
+      ['toggleFavorite', 'createInvite', '|', 'leaveServer'],
     ],
   ])('%s', (_n, ctx, expected) => expect(ids(serverMenu(ctx))).toEqual(expected));
 
   it('names the favourite entry by its state', () => {
-    expect(serverMenu({ isFavorite: true, hasInviteCode: false, isOwner: false })[0]).toMatchObject({
+    expect(
+      serverMenu({ isFavorite: true, hasInviteCode: false, isOwner: false, canOpenSettings: false })[0],
+    ).toMatchObject({
       labelKey: 'contextMenu.removeFromFavorites',
     });
-    expect(serverMenu({ isFavorite: false, hasInviteCode: false, isOwner: false })[0]).toMatchObject({
+    expect(
+      serverMenu({ isFavorite: false, hasInviteCode: false, isOwner: false, canOpenSettings: false })[0],
+    ).toMatchObject({
       labelKey: 'contextMenu.addToFavorites',
     });
   });

@@ -30,6 +30,8 @@ export interface ServerMenuContext {
   isFavorite: boolean;
   hasInviteCode: boolean;
   isOwner: boolean;
+  /** Server settings belong to another screen; offered once it exists. */
+  canOpenSettings: boolean;
 }
 
 export function serverMenu(ctx: ServerMenuContext): VisibleEntry<ServerMenuId>[] {
@@ -41,7 +43,7 @@ export function serverMenu(ctx: ServerMenuContext): VisibleEntry<ServerMenuId>[]
     },
     { kind: 'item', id: 'copyInviteCode', labelKey: 'contextMenu.copyInviteCode', hidden: !ctx.hasInviteCode },
     { kind: 'item', id: 'createInvite', labelKey: 'contextMenu.createInvite' },
-    { kind: 'item', id: 'serverSettings', labelKey: 'contextMenu.serverSettings' },
+    { kind: 'item', id: 'serverSettings', labelKey: 'contextMenu.serverSettings', hidden: !ctx.canOpenSettings },
     { kind: 'separator' },
     { kind: 'item', id: 'leaveServer', labelKey: 'contextMenu.leaveServer', danger: true, hidden: ctx.isOwner },
     { kind: 'item', id: 'deleteServer', labelKey: 'contextMenu.deleteServer', danger: true, hidden: !ctx.isOwner },

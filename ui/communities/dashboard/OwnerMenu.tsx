@@ -1,0 +1,59 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { ContextMenu, type MenuPosition } from '../common/ContextMenu';
+import { showCommunityDialog } from '../dialogs/dialogStore';
+import { visibleEntries } from '../model/menus';
+import { communityPeers } from '../peers';
+import { useLayoutEditing } from './layoutEditing';
+
+type OwnerMenuId = 'createChannel' | 'createCategory' | 'createBoard' | 'editLayout' | 'serverSettings';
+
+/** The owner's tools in the dashboard header. */
+export function OwnerMenu({ serverId }: { serverId: string }) {
+  const { t } = useTranslation();
+  const editing = useLayoutEditing((s) => s.editing);
+  const [at, setAt] = useState<MenuPosition | null>(null);
+  const entries = visibleEntries<OwnerMenuId>([
+    { kind: 'item', id: 'createChannel', labelKey: 'serverMenu.createChannel' },
+    { kind: 'item', id: 'createCategory', labelKey: 'category.create' },
+    { kind: 'item', id: 'createBoard', labelKey: 'serverMenu.createBoard' },
+    { kind: 'item', id: 'editLayout', labelKey: 'serverMenu.editLayout', hidden: editing },
+    {
+      kind: 'item',
+      id: 'serverSettings',
+      labelKey: 'serverMenu.serverSettings',
+      hidden: !communityPeers().openServerSettings,
+    },
+  ]);
+  return (
+    <>
+      <button
+        className="cm-icon-button cm-owner-button"
+        aria-label={t('communities.settingsMenu')}
+        title={t('communities.settingsMenu')}
+        data-testid="owner-menu"
+        onClick={(e) => {
+          const r = e.currentTarget.getBoundingClientRect();
+          setAt({ x: r.left, y: r.bottom + 4 });
+        }}
+      >
+        ⚙
+      </button>
+      {at && (
+        <ContextMenu
+          entries={entries}
+          at={at}
+          onClose={() => setAt(null)}
+          testId="owner-menu-list"
+          onPick={(id) => {
+            if (id === 'createChannel') showCommunityDialog({ kind: 'createChannel' });
+            else if (id === 'createCategory') showCommunityDialog({ kind: 'category', categoryId: null });
+            else if (id === 'createBoard') showCommunityDialog({ kind: 'createBoard' });
+            else if (id === 'editLayout') useLayoutEditing.getState().begin();
+            else communityPeers().openServerSettings?.(serverId);
+          }}
+        />
+      )}
+    </>
+  );
+}

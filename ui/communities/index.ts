@@ -1,0 +1,109 @@
+// The communities subsystem: servers, membership, invites, channels, categories and the server
+// dashboard. Everything the application needs from it is this one descriptor.
+import { useMemo } from 'react';
+import { realtimeGateway } from '../core/realtime';
+import { defineSubsystem, type RailServer, type ShellSelection } from '../core/subsystem';
+import { joinFromLink, selectServer } from './actions/serverActions';
+import { CommunityOverlays } from './CommunityOverlays';
+import { CommunityServices } from './CommunityServices';
+import { useCardMessages } from './dashboard/cardMessages';
+import { useLayoutEditing } from './dashboard/layoutEditing';
+import { ServerDashboard } from './dashboard/ServerDashboard';
+import { showCommunityDialog, useCommunityDialogs } from './dialogs/dialogStore';
+import { MemberList } from './members/MemberList';
+import { isVoiceLike } from './model/cardMetrics';
+import { serverEventHandlers } from './store/serverEvents';
+import { serverLoader } from './store/serverLoader';
+import { useServerStore } from './store/ServerStore';
+import type { Server } from './types';
+
+export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
+export { useServerStore } from './store/ServerStore';
+export type { Category, Channel, Server, ServerMember } from './types';
+
+function railServersOf(servers: Server[], unread: Record<string, number>): RailServer[] {
+  return servers.map((s) => ({
+    id: s.id,
+    name: s.name,
+    iconUrl: s.iconUrl,
+    memberCount: s.memberCount,
+    unreadCount: unread[s.id] ?? 0,
+  }));
+}
+
+/** The rail's list, rebuilt only when the servers or their unread counts change. */
+function useRailServers(): RailServer[] {
+  const servers = useServerStore((s) => s.servers);
+  const unread = useServerStore((s) => s.serverUnreadCounts);
+  return useMemo(() => railServersOf(servers, unread), [servers, unread]);
+}
+
+const NO_CONVERSATION = {
+  activeConversationId: null,
+  activeConversationMemberCount: 0,
+  viewingConnectedVoiceRoom: false,
+};
+function useSelection(): ShellSelection {
+  const activeServerId = useServerStore((s) => s.activeServerId);
+  return useMemo(() => ({ activeServerId, ...NO_CONVERSATION }), [activeServerId]);
+}
+
+const memberStatus = serverEventHandlers['user:status'];
+const memberDecorations = serverEventHandlers['user:decorations_updated'];
+
+function stopListening(): void {
+  realtimeGateway.off('user:status', memberStatus);
+  realtimeGateway.off('user:decorations_updated', memberDecorations);
+}
+
+export const communitiesSubsystem = defineSubsystem({
+  name: 'communities',
+  slots: {
+    useRailServers,
+    useSelection,
+    actions: {
+      selectServer,
+      clearActiveServer: () => useServerStore.getState().setActiveServer(null),
+      openCreateServer: () => showCommunityDialog({ kind: 'createJoin' }),
+    },
+    ServerView: ServerDashboard,
+    MemberList,
+    MainLayoutServices: CommunityServices,
+    GlobalOverlays: CommunityOverlays,
+  },
+  realtime: {
+    'server:channel_created': serverEventHandlers['server:channel_created'],
+    'server:channel_updated': serverEventHandlers['server:channel_updated'],
+    'server:channel_deleted': serverEventHandlers['server:channel_deleted'],
+    'server:channels_reordered': serverEventHandlers['server:channels_reordered'],
+    'server:category_created': serverEventHandlers['server:category_created'],
+    'server:category_updated': serverEventHandlers['server:category_updated'],
+    'server:category_deleted': serverEventHandlers['server:category_deleted'],
+    'user:activity': serverEventHandlers['user:activity'],
+  },
+  resubscription: {
+    activeChannelId: () => useServerStore.getState().activeChannelId,
+    mediaChannelIds: () =>
+      useServerStore
+        .getState()
+        .channels.filter(isVoiceLike)
+        .map((c) => c.id),
+  },
+  joinInvite: joinFromLink,
+  onSignedIn: () => {
+    // "user:status" and "user:decorations_updated" are owned by the session part (the own record);
+    // the member lists listen beside it until one owner updates every store holding users.
+    stopListening();
+    realtimeGateway.on('user:status', memberStatus);
+    realtimeGateway.on('user:decorations_updated', memberDecorations);
+  },
+  onSignedOut: () => {
+    stopListening();
+    useLayoutEditing.getState().abandon();
+    useCommunityDialogs.getState().close();
+    useServerStore.getState().reset();
+    useCardMessages.getState().reset();
+    serverLoader.forget();
+  },
+  testStores: { servers: useServerStore },
+});
