@@ -131,6 +131,24 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
     expect(res.status).toBe(200);
   });
 
+  it('completes a sign-in on one process that was started on the other, once', async () => {
+    const page = await (await fetch(`${cluster.nodes[0]!.url}/api/v1/auth/steam?source=desktop`)).text();
+    const state = /name="state" value="([^"]+)"/.exec(page)?.[1] ?? '';
+    const query = new URLSearchParams({
+      provider: 'steam',
+      source: 'desktop',
+      state,
+      identity: 'new',
+      name: 'Steamer',
+    });
+    const complete = (node: number): Promise<Response> =>
+      fetch(`${cluster.nodes[node]!.url}/api/v1/auth/oauth/local/complete?${query}`);
+    const done = await complete(1);
+    expect(done.status).toBe(200);
+    expect(await done.text()).toContain('kavrim://auth/callback');
+    expect((await complete(0)).status).toBe(400); // used up everywhere
+  });
+
   it('shares presence, channel typing and conversation rooms between users on different processes', async () => {
     const bobSocket = await connected(bob.accessToken, 1);
     const statuses = record(bobSocket, 'user:status');

@@ -1,10 +1,10 @@
-import crypto from 'node:crypto';
 import type { FastifyPluginAsync, FastifyReply } from 'fastify';
 import { z } from 'zod';
 import type { OAuthProvider } from '@kavrim/contract';
 import { API_PREFIX } from '@kavrim/contract';
 import { completeOAuth, type OAuthSource } from './completion.js';
 import { chooserPage, completionPage, errorPage, type Page } from './pages.js';
+import { singleUseTokens } from '../../storage/singleUseTokens.js';
 import { createLocalIdentity, findLocalIdentity, recentLocalIdentities } from './identities.js';
 
 const STATE_TTL_MS = 10 * 60 * 1000;
@@ -31,31 +31,16 @@ function send(reply: FastifyReply, view: Page, status = 200): FastifyReply {
  * The state value binds a completion to a start page this service handed out (no forced sign-ins).
  */
 export const oauthRoutes: FastifyPluginAsync = async (app) => {
-  const states = new Map<string, number>();
-  const issueState = (): string => {
-    const now = Date.now();
-    for (const [key, expires] of states) if (expires < now) states.delete(key);
-    while (states.size >= MAX_STATES) {
-      const oldest = states.keys().next().value;
-      if (oldest === undefined) break;
-      states.delete(oldest);
-    }
-    const state = crypto.randomBytes(18).toString('base64url');
-    states.set(state, now + STATE_TTL_MS);
-    return state;
-  };
-  const takeState = (state: string): boolean => {
-    const expires = states.get(state);
-    states.delete(state);
-    return expires !== undefined && expires >= Date.now();
-  };
+  // Shared through Redis when several processes serve: the start page and its completion may
+  // reach different ones.
+  const states = singleUseTokens(app.redis, 'oauth-state', { ttlMs: STATE_TTL_MS, max: MAX_STATES });
 
   const start = (provider: OAuthProvider) => async (req: { query: unknown }, reply: FastifyReply) => {
     const { source } = startQuery.parse(req.query ?? {});
     const identities = await recentLocalIdentities(app.db, provider, 20);
     return send(
       reply,
-      chooserPage(provider, source, issueState(), `${API_PREFIX}/auth/oauth/local/complete`, identities),
+      chooserPage(provider, source, await states.issue(), `${API_PREFIX}/auth/oauth/local/complete`, identities),
     );
   };
 
@@ -68,7 +53,7 @@ export const oauthRoutes: FastifyPluginAsync = async (app) => {
     const parsed = completeQuery.safeParse(req.query ?? {});
     if (!parsed.success) return send(reply, errorPage('The sign-in request was incomplete.'), 400);
     const query = parsed.data;
-    if (!takeState(query.state))
+    if (!(await states.take(query.state)))
       return send(reply, errorPage('This sign-in page expired. Start again from Kavrim.'), 400);
     const provider = query.provider as OAuthProvider;
     let identity;
