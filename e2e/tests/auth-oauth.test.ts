@@ -69,6 +69,8 @@ test('Steam without an address leads to the e-mail step with the OAuth flow runn
   await closed;
   await expect(page).toHaveURL(`${service.url}/register`);
   await expect(page.getByRole('button', { name: 'Send Code' })).toBeVisible();
+  // The step says why an address is asked for.
+  await expect(page.getByTestId('oauth-email-hint')).toHaveText(/^Steam does not share your email address\./);
   // Inside the OAuth flow the provider buttons are gone.
   await expect(page.getByTestId('oauth-steam')).toHaveCount(0);
 });

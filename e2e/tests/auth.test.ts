@@ -127,6 +127,52 @@ test('reset a password with an emailed code, then sign in with it', async ({ pag
   await expect(page.getByTestId('main-layout')).toBeVisible();
 });
 
+test('asking again within the cooldown returns to the code step, and the first code still works', async ({ page }) => {
+  const account = freshAccount('e2e_again');
+  await open(page, '/register');
+  // In a browser the corner close button could not close the tab, so it is not there.
+  await expect(page.getByRole('button', { name: 'Close' })).toHaveCount(0);
+  await page.getByLabel('Email').fill(account.email);
+  await page.getByRole('button', { name: 'Send Code' }).click();
+  await expect(page.getByTestId('code-step')).toBeVisible();
+  await page.getByRole('button', { name: 'Back' }).click();
+  await page.getByRole('button', { name: 'Send Code' }).click();
+
+  await expect(page.getByTestId('code-step')).toBeVisible();
+  await expect(page.getByTestId('auth-error')).toHaveCount(0);
+  await expect(page.getByText('OTP_COOLDOWN')).toHaveCount(0);
+  await expect(page.getByTestId('resend')).toHaveText(/Resend in \d+s/);
+  await expect(page.getByTestId('resend')).toBeDisabled();
+
+  // A partial code is refused under the boxes; pasting the full code clears the message.
+  const code = await outboxCode(service.url, account.email, 'register');
+  await page.getByTestId('code-box-0').focus();
+  await page.keyboard.type(code.slice(0, 3));
+  await page.getByRole('button', { name: 'Verify' }).click();
+  await expect(page.getByTestId('code-error')).toHaveText('Enter 6-digit code');
+  await pasteCode(page, code);
+  await expect(page.getByTestId('code-error')).toHaveCount(0);
+  await page.getByRole('button', { name: 'Verify' }).click();
+  await expect(page.getByLabel('Username')).toBeVisible();
+});
+
+test('a second reset request within the cooldown shows the code step, not a code name', async ({ page }) => {
+  const account = freshAccount('e2e_reset_again');
+  await registerAccount(service.url, account);
+  await open(page, '/forgot-password');
+  await page.getByLabel('Email').fill(account.email);
+  await page.getByRole('button', { name: 'Send Code' }).click();
+  await page.getByRole('button', { name: 'Back' }).click();
+  await page.getByRole('button', { name: 'Send Code' }).click();
+  await expect(page.getByTestId('code-step')).toBeVisible();
+  await expect(page.getByText('OTP_COOLDOWN')).toHaveCount(0);
+  await expect(page.getByTestId('resend')).toBeDisabled();
+  const code = await outboxCode(service.url, account.email, 'reset');
+  await pasteCode(page, code);
+  await page.getByRole('button', { name: 'Verify' }).click();
+  await expect(page.getByLabel('New password')).toBeVisible();
+});
+
 test('a reset for an unknown address still shows the code step', async ({ page }) => {
   await open(page, '/forgot-password');
   await page.getByLabel('Email').fill('nobody-here@example.test');

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiClient } from './ApiClient';
 import { ApiRequestError, errorMessageOf } from './errors';
+import { initI18n } from '../i18n';
 import {
   clearTokens,
   getAccessToken,
@@ -201,6 +202,21 @@ describe('errorMessageOf', () => {
     ['something else thrown', new Error('boom'), 'Something went wrong'],
   ])('%s', (_name, error, expected) => {
     expect(errorMessageOf(error)).toBe(expected);
+  });
+
+  it("shows a coded failure in the user's language, else the service's text", () => {
+    initI18n('de', {
+      en: { errors: { OTP_COOLDOWN: 'Wait a moment' }, common: { error: 'Something went wrong' } },
+      de: { errors: { OTP_COOLDOWN: 'Warte kurz' }, common: { error: 'Etwas ist schiefgelaufen' } },
+    });
+    const coded = (code: string, message: string) =>
+      new ApiRequestError('x', { status: 429, data: { statusCode: 429, code, message } });
+    expect(errorMessageOf(coded('OTP_COOLDOWN', 'OTP_COOLDOWN'))).toBe('Warte kurz');
+    // A code without a text, and a code this client does not know, show the service's message.
+    expect(errorMessageOf(coded('OTP_EXPIRED', 'Verification code has expired'))).toBe('Verification code has expired');
+    expect(errorMessageOf(coded('SOMETHING_NEW', 'New failure'))).toBe('New failure');
+    expect(errorMessageOf(new ApiRequestError('x'))).toBe('Etwas ist schiefgelaufen');
+    initI18n('en', {});
   });
 });
 

@@ -1,4 +1,5 @@
-import type { ApiErrorBody } from '@kavrim/contract';
+import { ERROR_CODES, type ApiErrorBody, type ErrorCode } from '@kavrim/contract';
+import { i18n, t } from '../i18n';
 
 /** What the service answered, when it answered. */
 export interface ApiErrorResponse {
@@ -33,14 +34,26 @@ export class ApiRequestError extends Error {
 
 export const GENERIC_ERROR_MESSAGE = 'Something went wrong';
 
-/** The text to show for a failed call: the first of a list, the text itself, else a generic text. */
+/** The error body's `code` when the service sent one this client knows. */
+export function errorCodeOf(error: unknown): ErrorCode | null {
+  const code = error instanceof ApiRequestError ? error.body?.code : undefined;
+  return typeof code === 'string' && (ERROR_CODES as readonly string[]).includes(code) ? code : null;
+}
+
+/** The service's own text: the first of a list, the text itself, or null when it gave none. */
+export function serviceMessageOf(error: unknown): string | null {
+  const message = error instanceof ApiRequestError ? error.body?.message : undefined;
+  const first: unknown = Array.isArray(message) ? message[0] : message;
+  return typeof first === 'string' && first ? first : null;
+}
+
+/**
+ * The text to show for a failed call, in the user's language: "errors.<CODE>" when the service sent
+ * a code with a text, else the service's own message, else "common.error".
+ */
 export function errorMessageOf(error: unknown): string {
-  const data = error instanceof ApiRequestError ? error.response?.data : undefined;
-  const message = data && typeof data === 'object' ? (data as { message?: unknown }).message : undefined;
-  if (Array.isArray(message)) {
-    const first: unknown = message[0];
-    return typeof first === 'string' && first ? first : GENERIC_ERROR_MESSAGE;
-  }
-  if (typeof message === 'string' && message) return message;
-  return GENERIC_ERROR_MESSAGE;
+  const code = errorCodeOf(error);
+  if (code && i18n.exists(`errors.${code}`)) return t(`errors.${code}`);
+  // Before the texts are loaded (unit tests of other modules) the English text stands in.
+  return serviceMessageOf(error) ?? (t('common.error', GENERIC_ERROR_MESSAGE) || GENERIC_ERROR_MESSAGE);
 }

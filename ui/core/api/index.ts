@@ -10,7 +10,14 @@ export {
   type UploadedFile,
 } from './ApiClient';
 export { apiClient } from './client';
-export { ApiRequestError, errorMessageOf, GENERIC_ERROR_MESSAGE, type ApiErrorResponse } from './errors';
+export {
+  ApiRequestError,
+  errorCodeOf,
+  errorMessageOf,
+  serviceMessageOf,
+  GENERIC_ERROR_MESSAGE,
+  type ApiErrorResponse,
+} from './errors';
 export { ACCESS_TOKEN_KEY, REFRESH_TOKEN_KEY, getAccessToken, getRefreshToken, onAccessTokenChange } from './tokens';
 export { authApi, oauthStartUrl } from './authApi';
 export { storageApi } from './storageApi';

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { isInHost } from '../../core/host';
 import { closeWindow, dragWindowFromBackground } from './external';
 import './auth.css';
 
@@ -8,9 +9,12 @@ export function AuthFrame({ children, testId }: { children: ReactNode; testId: s
   const { t } = useTranslation();
   return (
     <div className="auth-screen" data-testid={testId} onMouseDown={dragWindowFromBackground}>
-      <button type="button" className="auth-close" aria-label={t('common.close', 'Close')} onClick={closeWindow}>
-        ×
-      </button>
+      {/* A browser tab cannot be closed by the page it shows, so the button exists only in the host. */}
+      {isInHost() ? (
+        <button type="button" className="auth-close" aria-label={t('common.close')} onClick={closeWindow}>
+          ×
+        </button>
+      ) : null}
       <div className="auth-card">
         <div className="auth-brand">KAVRIM</div>
         {children}

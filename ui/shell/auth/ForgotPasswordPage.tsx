@@ -1,14 +1,13 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { OTP_COOLDOWN } from '@kavrim/contract';
 import { authApi, errorMessageOf } from '../../core/api';
 import { checkEmail, checkNewPassword, checkRepeat, VALIDATION_DEFAULTS, type ValidationKey } from '../../core/auth';
 import { currentLanguage } from '../../core/i18n';
 import { AuthFrame, EmailField, Field, GeneralError } from './AuthFrame';
 import { CodeStep } from './CodeStep';
 import { emptyDigits, type Digits } from './codeBoxes';
-import { useCooldown } from './useCooldown';
+import { cooldownLeftOf, useCooldown } from './useCooldown';
 import { verifyCode } from './verifyCode';
 
 type Step = 'email' | 'otp' | 'newPassword' | 'success';
@@ -30,19 +29,18 @@ export function ForgotPasswordPage() {
   const [resending, setResending] = useState(false);
   const text = (key: ValidationKey | null | undefined) => (key ? t(key, VALIDATION_DEFAULTS[key]) : null);
 
-  /** True when the code step may be shown: success, or any failure but the cooldown. */
-  const requestCode = async (): Promise<boolean> => {
+  /**
+   * Asks for a code and starts the resend countdown. Every outcome leads to the code step, so the
+   * screen never tells whether the address is registered; a code sent moments ago is still valid,
+   * so the cooldown answer leads there too, with the seconds that are left.
+   */
+  const requestCode = async (): Promise<void> => {
     try {
       await authApi.sendOtp({ email, type: 'reset', locale: currentLanguage() });
+      cooldown.start();
     } catch (err) {
-      const message = errorMessageOf(err);
-      if (message === OTP_COOLDOWN) {
-        setError(message);
-        return false;
-      }
+      cooldown.start(cooldownLeftOf(err) ?? undefined);
     }
-    cooldown.start();
-    return true;
   };
 
   const submitEmail = async (event: FormEvent) => {
@@ -52,13 +50,11 @@ export function ForgotPasswordPage() {
     if (found) return;
     setError(null);
     setBusy(true);
-    const proceed = await requestCode();
+    await requestCode();
     setBusy(false);
-    if (proceed) {
-      setDigits(emptyDigits());
-      setCodeError(null);
-      setStep('otp');
-    }
+    setDigits(emptyDigits());
+    setCodeError(null);
+    setStep('otp');
   };
 
   const resend = async () => {
@@ -120,7 +116,10 @@ export function ForgotPasswordPage() {
         <CodeStep
           email={email}
           digits={digits}
-          onDigits={setDigits}
+          onDigits={(next) => {
+            setDigits(next);
+            setCodeError(null);
+          }}
           codeError={codeError}
           busy={busy}
           cooldown={cooldown.seconds}

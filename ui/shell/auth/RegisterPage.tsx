@@ -20,7 +20,7 @@ import { emptyDigits, type Digits } from './codeBoxes';
 import { openInBrowser, publicSiteUrl } from './external';
 import { OAuthButtons } from './OAuthButtons';
 import { StepIndicator } from './StepIndicator';
-import { useCooldown } from './useCooldown';
+import { cooldownLeftOf, useCooldown } from './useCooldown';
 import { verifyCode } from './verifyCode';
 
 type Step = 'email' | 'otp' | 'details';
@@ -51,10 +51,16 @@ export function RegisterPage() {
   // The keys are read once; removing them here keeps a reload from starting the flow again.
   useEffect(() => clearOAuthProfile(), []);
 
-  const sendCode = async (): Promise<boolean> => {
-    await authApi.sendOtp({ email, type: 'register', locale: currentLanguage() });
-    cooldown.start();
-    return true;
+  /** Asks for a code; a code sent moments ago is still valid, so the cooldown answer counts as sent. */
+  const sendCode = async (): Promise<void> => {
+    try {
+      await authApi.sendOtp({ email, type: 'register', locale: currentLanguage() });
+      cooldown.start();
+    } catch (err) {
+      const left = cooldownLeftOf(err);
+      if (left === null) throw err;
+      cooldown.start(left);
+    }
   };
 
   const submitEmail = async (event?: FormEvent) => {
@@ -162,6 +168,11 @@ export function RegisterPage() {
       {step === 'email' ? (
         <>
           <form className="auth-form" onSubmit={submitEmail} noValidate>
+            {oauth ? (
+              <p className="auth-subtitle" data-testid="oauth-email-hint">
+                {t('register.oauthEmailHint', { provider: oauth.provider === 'steam' ? 'Steam' : 'Google' })}
+              </p>
+            ) : null}
             <EmailField value={email} onChange={setEmail} error={text(fieldErrors.email)} />
             <button type="submit" className="auth-primary" disabled={busy}>
               {busy ? t('common.loading', 'Loading...') : t('otp.sendCode', 'Send Code')}
@@ -180,7 +191,10 @@ export function RegisterPage() {
         <CodeStep
           email={email}
           digits={digits}
-          onDigits={setDigits}
+          onDigits={(next) => {
+            setDigits(next);
+            setCodeError(null);
+          }}
           codeError={codeError}
           busy={busy}
           cooldown={cooldown.seconds}

@@ -16,13 +16,9 @@ export function openInBrowser(url: string): void {
   window.open(url, '_blank', 'noopener,noreferrer');
 }
 
-/** The corner close button: hides the window inside the host, closes the tab in a browser. */
+/** The corner close button (shown inside the host only): hides the window, the program stays in the tray. */
 export function closeWindow(): void {
-  if (isInHost()) {
-    hostWindow.hide().catch(() => undefined);
-    return;
-  }
-  window.close();
+  hostWindow.hide().catch(() => undefined);
 }
 
 /**
