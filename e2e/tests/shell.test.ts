@@ -3,6 +3,9 @@ import { startService, type ServiceProcess } from '../support/service.js';
 
 let service: ServiceProcess;
 
+// A Turkish system: the interface starts in Turkish, so the quoted Turkish labels are what shows.
+test.use({ locale: 'tr-TR' });
+
 test.beforeAll(async () => {
   service = await startService();
 });
@@ -126,9 +129,18 @@ test('switching theme and accent changes the computed colours at once and surviv
   expect(await rootVar(page, '--accent-primary')).toBe('#22c55e');
 });
 
-test('switching to Deutsch changes shown texts at once and falls back to English', async ({ page, context }) => {
+test('picking English leaves no Turkish label; Deutsch changes texts at once and falls back to English', async ({
+  page,
+  context,
+}) => {
   await openSignedIn(page);
   await expect(page).toHaveURL(`${service.url}/`);
+  await expect(page.getByTestId('nav-rail')).toContainText('SUNUCULAR');
+  await callStore(page, 'settings', 'setLanguage', 'en');
+  const rail = page.getByTestId('nav-rail');
+  await expect(rail).toContainText('SERVERS');
+  for (const label of ['River', 'Game', 'Shop']) await expect(rail.getByRole('button', { name: label })).toBeVisible();
+  for (const turkish of ['SUNUCULAR', 'Oyun', 'Mağaza']) await expect(rail).not.toContainText(turkish);
 
   await context.setOffline(true);
   const banner = page.getByTestId('offline-banner');

@@ -1,4 +1,5 @@
 import { useRef, type ClipboardEvent, type KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
 import { backspace, CODE_LENGTH, paste, typeDigit, type Digits } from './codeBoxes';
 
 interface Props {
@@ -11,6 +12,7 @@ interface Props {
 
 /** Six one-digit boxes for an e-mailed code. */
 export function CodeBoxes({ digits, onChange, onSubmit, disabled }: Props) {
+  const { t } = useTranslation();
   const boxes = useRef<(HTMLInputElement | null)[]>([]);
   const focus = (index: number) => {
     const box = boxes.current[index];
@@ -49,7 +51,7 @@ export function CodeBoxes({ digits, onChange, onSubmit, disabled }: Props) {
   };
 
   return (
-    <div className="auth-code-boxes" role="group" aria-label="code">
+    <div className="auth-code-boxes" role="group" aria-label={t('otp.codeLabel')}>
       {digits.map((digit, index) => (
         <input
           key={index}

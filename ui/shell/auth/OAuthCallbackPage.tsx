@@ -1,10 +1,12 @@
 import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { parseOAuthFragment, storeOAuthProfile, useAuthStore } from '../../core/auth';
 import './auth.css';
 
 /** "/auth/oauth-callback": a browser sign-in's result in the URL fragment, erased from the address at once. */
 export function OAuthCallbackPage() {
+  const { t } = useTranslation();
   const navigate = useNavigate();
   const handled = useRef(false);
 
@@ -29,7 +31,7 @@ export function OAuthCallbackPage() {
   return (
     <div className="auth-screen auth-callback" data-testid="OAuthCallbackPage">
       <span className="spinner auth-spinner-large" role="status" aria-busy="true" />
-      <p>Giriş yapılıyor...</p>
+      <p>{t('auth.signingIn')}</p>
     </div>
   );
 }

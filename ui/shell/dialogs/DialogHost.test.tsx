@@ -1,7 +1,11 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { initI18n } from '../../core/i18n';
 import { useDialogService } from '../../core/dialog';
 import { DialogHost } from './DialogHost';
+
+// The Turkish labels are the quoted ones ("Tamam", "Evet", ...).
+beforeAll(() => initI18n('tr'));
 
 afterEach(() => {
   act(() => useDialogService.getState().closeDialog());

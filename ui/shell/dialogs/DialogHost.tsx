@@ -1,10 +1,18 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useDialogService, type OpenDialog } from '../../core/dialog';
 import './DialogHost.css';
 
-export const DIALOG_LABELS = { ok: 'Tamam', yes: 'Evet', no: 'Hayır', cancel: 'İptal' } as const;
+/** Button texts: Turkish "Tamam", "Evet", "Hayır", "İptal". */
+export const DIALOG_LABEL_KEYS = {
+  ok: 'common.ok',
+  yes: 'common.yes',
+  no: 'common.no',
+  cancel: 'common.cancel',
+} as const;
 
 function DialogCard({ dialog }: { dialog: OpenDialog }) {
+  const { t } = useTranslation();
   const { answer, closeDialog } = useDialogService.getState();
   const [value, setValue] = useState(dialog.defaultValue);
   const focusRef = useRef<HTMLButtonElement & HTMLInputElement>(null);
@@ -55,26 +63,26 @@ function DialogCard({ dialog }: { dialog: OpenDialog }) {
       <div className="dialog-buttons">
         {dialog.type === 'alert' && (
           <button ref={focusRef} className="btn btn-primary" onClick={() => answer(undefined)}>
-            {DIALOG_LABELS.ok}
+            {t(DIALOG_LABEL_KEYS.ok)}
           </button>
         )}
         {dialog.type === 'confirm' && (
           <>
             <button className="btn btn-secondary" onClick={() => answer(false)}>
-              {DIALOG_LABELS.no}
+              {t(DIALOG_LABEL_KEYS.no)}
             </button>
             <button ref={focusRef} className="btn btn-primary" onClick={() => answer(true)}>
-              {DIALOG_LABELS.yes}
+              {t(DIALOG_LABEL_KEYS.yes)}
             </button>
           </>
         )}
         {dialog.type === 'prompt' && (
           <>
             <button className="btn btn-secondary" onClick={() => answer(null)}>
-              {DIALOG_LABELS.cancel}
+              {t(DIALOG_LABEL_KEYS.cancel)}
             </button>
             <button className="btn btn-primary" onClick={() => answer(value)}>
-              {DIALOG_LABELS.ok}
+              {t(DIALOG_LABEL_KEYS.ok)}
             </button>
           </>
         )}

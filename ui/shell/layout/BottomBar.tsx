@@ -1,11 +1,12 @@
 import { shellSlots } from '../slots';
 import { playScreenShareSound } from '../../core/sound';
+import { t } from '../../core/i18n';
 import { toast } from '../../core/toast';
 
 /** Someone else in the own voice room started sharing while the own user is not the active speaker. */
 export function announceScreenShare(name: string): void {
   playScreenShareSound();
-  toast.info(`${name} ekran paylaşıyor`);
+  toast.info(t('bottomBar.screenShareStarted', { name }));
 }
 
 export function BottomBar() {

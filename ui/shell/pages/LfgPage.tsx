@@ -1,5 +1,7 @@
+import { useTranslation } from 'react-i18next';
 import { PlaceholderPage } from './PlaceholderPage';
 
 export default function LfgPage() {
-  return <PlaceholderPage title="Oyun" testId="lfg-page" />;
+  const { t } = useTranslation();
+  return <PlaceholderPage title={t('rail.game')} testId="lfg-page" />;
 }

@@ -3,5 +3,5 @@ import { PlaceholderPage } from './PlaceholderPage';
 
 export default function ProfilePage() {
   const { t } = useTranslation();
-  return <PlaceholderPage title={t('profile.title', 'Profil')} testId="profile-page" />;
+  return <PlaceholderPage title={t('pages.profile')} testId="profile-page" />;
 }

@@ -1,5 +1,7 @@
+import { useTranslation } from 'react-i18next';
 import { PlaceholderPage } from './PlaceholderPage';
 
 export default function ShopPage() {
-  return <PlaceholderPage title="Mağaza" testId="shop-page" />;
+  const { t } = useTranslation();
+  return <PlaceholderPage title={t('rail.shop')} testId="shop-page" />;
 }

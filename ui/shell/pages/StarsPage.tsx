@@ -1,5 +1,7 @@
+import { useTranslation } from 'react-i18next';
 import { PlaceholderPage } from './PlaceholderPage';
 
 export default function StarsPage() {
-  return <PlaceholderPage title="River" testId="stars-page" />;
+  const { t } = useTranslation();
+  return <PlaceholderPage title={t('rail.river')} testId="stars-page" />;
 }

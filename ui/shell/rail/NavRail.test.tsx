@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter, useLocation } from 'react-router-dom';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { initI18n } from '../../core/i18n';
 import { useSettingsStore } from '../../core/settings';
 import { fillShellSlots, resetShellSlots, type RailServer, type ShellSelection } from '../slots';
 import { NavRail } from './NavRail';
@@ -16,6 +17,9 @@ if (typeof window.PointerEvent === 'undefined') {
   }
   window.PointerEvent = PointerEventShim as unknown as typeof PointerEvent;
 }
+
+// The quoted Turkish labels ("Mağaza", "{count} üye", ...) are what these cases read.
+beforeAll(() => initI18n('tr'));
 
 const servers: RailServer[] = [
   { id: 'a', name: 'Alpha', iconUrl: null, memberCount: 12, unreadCount: 0 },

@@ -8,10 +8,11 @@ import { MAX_DM_SHORTCUTS, shortcutPreview } from './railModel';
 import { ServerList } from './ServerList';
 import './NavRail.css';
 
-const PAGE_BUTTONS: { path: string; label: string; icon: IconName }[] = [
-  { path: '/stars', label: 'River', icon: 'river' },
-  { path: '/lfg', label: 'Oyun', icon: 'game' },
-  { path: '/shop', label: 'Mağaza', icon: 'shop' },
+/** The page buttons; Turkish labels "River", "Oyun", "Mağaza". */
+const PAGE_BUTTONS: { path: string; labelKey: string; icon: IconName }[] = [
+  { path: '/stars', labelKey: 'rail.river', icon: 'river' },
+  { path: '/lfg', labelKey: 'rail.game', icon: 'game' },
+  { path: '/shop', labelKey: 'rail.shop', icon: 'shop' },
 ];
 
 export function NavRail() {
@@ -76,13 +77,13 @@ export function NavRail() {
             onClick={() => goHome(b.path)}
           >
             <Icon name={b.icon} size={20} />
-            <span className="rail-page-label">{b.label}</span>
+            <span className="rail-page-label">{t(b.labelKey)}</span>
           </button>
         );
       })}
 
       <div className="rail-separator" />
-      <div className="rail-caption">SUNUCULAR</div>
+      <div className="rail-caption">{t('rail.servers')}</div>
       <ServerList />
 
       <div className="rail-bottom">

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { useSettingsStore } from '../../core/settings';
 import { playNavSound } from '../../core/sound';
@@ -19,6 +20,7 @@ function ServerIcon({ server }: { server: RailServer }) {
 
 /** The user's servers in their own order; dragging one (after 5 px) reorders and stores the order. */
 export function ServerList() {
+  const { t } = useTranslation();
   const slots = shellSlots();
   const servers = slots.useRailServers();
   const { activeServerId } = slots.useSelection();
@@ -128,7 +130,7 @@ export function ServerList() {
       {hovered && hover && (
         <div className="rail-hover-card" style={{ top: hover.top }} role="tooltip">
           <div className="rail-hover-name">{hovered.name}</div>
-          <div className="rail-hover-count">{`${hovered.memberCount} üye`}</div>
+          <div className="rail-hover-count">{t('rail.memberCount', { count: hovered.memberCount })}</div>
         </div>
       )}
     </div>

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { isInHost } from '../../core/host';
 import { KavrimMark } from '../common/KavrimMark';
 import { shellSlots } from '../slots';
@@ -23,6 +24,7 @@ function useFadedText(text: string): [string, boolean] {
 }
 
 export function Splash() {
+  const { t } = useTranslation();
   const { stage, statusText, progress, ended } = useSplashStore();
   const [text, fading] = useFadedText(statusText);
 
@@ -63,7 +65,7 @@ export function Splash() {
           <div className="splash-bar-fill" style={determinate ? { width: `${progress}%` } : undefined} />
         </div>
         <div className={`splash-status${fading ? ' splash-status-fading' : ''}`} data-testid="splash-status">
-          {text}
+          {text ? t(text) : null}
         </div>
         {stage === 'downloading' && determinate && <div className="splash-percent">%{progress}</div>}
       </div>

@@ -4,6 +4,7 @@ export type SplashStage = 'enter' | 'visible' | 'checking' | 'downloading' | 'in
 
 export interface SplashState {
   stage: SplashStage;
+  /** Key of the status line's text ("splash.*"); empty before the first. */
   statusText: string;
   /** Integer percent; -1 while unknown. */
   progress: number;

@@ -31,7 +31,7 @@ describe('splash stages', () => {
     expect(log).toEqual([
       [100, { stage: 'visible' }],
       [1500, { stage: 'checking', statusText: SPLASH_TEXTS.checking }],
-      [2500, { stage: 'launching', statusText: 'Başlatılıyor...' }],
+      [2500, { stage: 'launching', statusText: SPLASH_TEXTS.launching }],
       [3700, { stage: 'exit' }],
       [4400, { ended: true }],
     ]);
@@ -40,7 +40,7 @@ describe('splash stages', () => {
   it('inside the host without an update: launching right after the check', async () => {
     const { log } = await run(true, noUpdate);
     expect(log.slice(2)).toEqual([
-      [1500, { stage: 'launching', statusText: 'Başlatılıyor...' }],
+      [1500, { stage: 'launching', statusText: SPLASH_TEXTS.launching }],
       [2700, { stage: 'exit' }],
       [3400, { ended: true }],
     ]);
@@ -55,10 +55,10 @@ describe('splash stages', () => {
       },
     }));
     expect(log.slice(2)).toEqual([
-      [1500, { stage: 'downloading', statusText: 'Güncelleme indiriliyor...', progress: 0 }],
+      [1500, { stage: 'downloading', statusText: SPLASH_TEXTS.downloading, progress: 0 }],
       [1500, { progress: 42 }],
       [1500, { progress: 100 }],
-      [1500, { stage: 'installing', statusText: 'Güncelleme yükleniyor...', progress: 100 }],
+      [1500, { stage: 'installing', statusText: SPLASH_TEXTS.installing, progress: 100 }],
     ]);
     expect(relaunchedAt).toBe(2500);
   });
@@ -74,7 +74,7 @@ describe('splash stages', () => {
     ],
   ])('when %s the splash says so and ends 1500 ms later', async (_name, check) => {
     const { log } = await run(true, check as () => Promise<StartupUpdate>);
-    const failedAt = log.findIndex(([, c]) => c.statusText === 'Bağlantı hatası, devam ediliyor...');
+    const failedAt = log.findIndex(([, c]) => c.statusText === SPLASH_TEXTS.failed);
     expect(log[failedAt]![1]).toMatchObject({ stage: 'launching' });
     const [at] = log[failedAt]!;
     expect(log.slice(failedAt + 1)).toEqual([

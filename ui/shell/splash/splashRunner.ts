@@ -1,12 +1,13 @@
 import type { StartupUpdate } from '../slots';
 import type { SplashState } from './SplashStore';
 
+/** Keys of the status line; Turkish "Güncellemeler kontrol ediliyor...", "Başlatılıyor..." and so on. */
 export const SPLASH_TEXTS = {
-  checking: 'Güncellemeler kontrol ediliyor...',
-  downloading: 'Güncelleme indiriliyor...',
-  installing: 'Güncelleme yükleniyor...',
-  launching: 'Başlatılıyor...',
-  failed: 'Bağlantı hatası, devam ediliyor...',
+  checking: 'splash.checking',
+  downloading: 'splash.downloading',
+  installing: 'splash.installing',
+  launching: 'splash.launching',
+  failed: 'splash.failed',
 } as const;
 
 export const SPLASH_FADE_OUT_MS = 700;

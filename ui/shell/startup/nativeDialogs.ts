@@ -1,8 +1,10 @@
 import { dialogs } from '../../core/dialog';
+import { t } from '../../core/i18n';
 
-export const ALERT_TITLE = 'Bilgi';
-export const CONFIRM_TITLE = 'Onay';
-export const PROMPT_TITLE = 'Giriş';
+/** Titles of the replaced page dialogs: Turkish "Bilgi", "Onay", "Giriş". */
+export const ALERT_TITLE_KEY = 'dialog.alertTitle';
+export const CONFIRM_TITLE_KEY = 'dialog.confirmTitle';
+export const PROMPT_TITLE_KEY = 'dialog.promptTitle';
 
 /**
  * Replaces the page's own alert, confirm and prompt with the in-page dialogs. An in-page modal
@@ -11,8 +13,8 @@ export const PROMPT_TITLE = 'Giriş';
  */
 export function replaceNativeDialogs(win: Window = window): void {
   const w = win as unknown as Record<string, unknown>;
-  w.alert = (message?: unknown) => dialogs.alert(ALERT_TITLE, String(message ?? ''));
-  w.confirm = (message?: unknown) => dialogs.confirm(CONFIRM_TITLE, String(message ?? ''));
+  w.alert = (message?: unknown) => dialogs.alert(t(ALERT_TITLE_KEY), String(message ?? ''));
+  w.confirm = (message?: unknown) => dialogs.confirm(t(CONFIRM_TITLE_KEY), String(message ?? ''));
   w.prompt = (message?: unknown, defaultValue?: unknown) =>
-    dialogs.prompt(PROMPT_TITLE, String(message ?? ''), defaultValue == null ? '' : String(defaultValue));
+    dialogs.prompt(t(PROMPT_TITLE_KEY), String(message ?? ''), defaultValue == null ? '' : String(defaultValue));
 }
