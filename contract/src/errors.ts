@@ -1,3 +1,5 @@
+import { COMMUNITY_ERROR_CODES } from './communities.js';
+
 /**
  * Every `code` an error body or realtime acknowledgement may carry. Each domain owns its list in its
  * own contract file; this union joins them, so the service's catalogue and the client's
@@ -39,7 +41,12 @@ export type AuthErrorCode = (typeof AUTH_ERROR_CODES)[number];
 export type UploadErrorCode = (typeof UPLOAD_ERROR_CODES)[number];
 
 /** Add a domain's list here when the domain lands. */
-export const ERROR_CODES = [...COMMON_ERROR_CODES, ...AUTH_ERROR_CODES, ...UPLOAD_ERROR_CODES] as const;
+export const ERROR_CODES = [
+  ...COMMON_ERROR_CODES,
+  ...AUTH_ERROR_CODES,
+  ...UPLOAD_ERROR_CODES,
+  ...COMMUNITY_ERROR_CODES,
+] as const;
 export type ErrorCode = (typeof ERROR_CODES)[number];
 
 /**

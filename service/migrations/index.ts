@@ -9,6 +9,12 @@ import { servers } from './0010_servers.js';
 import { channels } from './0011_channels.js';
 import { dmChannels } from './0012_dm_channels.js';
 import { userPresence } from './0013_user_presence.js';
+import { serverDetails } from './0020_server_details.js';
+import { serverBans } from './0021_server_bans.js';
+import { invites } from './0022_invites.js';
+import { categories } from './0023_categories.js';
+import { channelLayout } from './0024_channel_layout.js';
+import { roles } from './0025_roles.js';
 
 /** Every migration in order; the key is the name recorded in the database. Never rename one. */
 export const migrations: Record<string, Migration> = {
@@ -22,4 +28,10 @@ export const migrations: Record<string, Migration> = {
   '0011_channels': channels,
   '0012_dm_channels': dmChannels,
   '0013_user_presence': userPresence,
+  '0020_server_details': serverDetails,
+  '0021_server_bans': serverBans,
+  '0022_invites': invites,
+  '0023_categories': categories,
+  '0024_channel_layout': channelLayout,
+  '0025_roles': roles,
 };

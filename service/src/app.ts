@@ -18,6 +18,7 @@ import { oauthRoutes } from './auth/oauth/routes.js';
 import { outboxRoutes } from './auth/outboxRoutes.js';
 import { uploadRoutes } from './uploads/routes.js';
 import { serveUploads } from './uploads/files.js';
+import { communityRoutes } from './communities/routes.js';
 
 export interface AppDeps {
   config: ServiceConfig;
@@ -54,6 +55,7 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   await app.register(authRoutes, { prefix: `${API_PREFIX}/auth` });
   await app.register(oauthRoutes, { prefix: `${API_PREFIX}/auth` });
   await app.register(uploadRoutes, { prefix: API_PREFIX });
+  await app.register(communityRoutes, { prefix: API_PREFIX });
   if (config.dev) await app.register(outboxRoutes, { prefix: API_PREFIX });
   await serveUploads(app);
 

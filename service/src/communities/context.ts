@@ -1,0 +1,31 @@
+import type { FastifyInstance } from 'fastify';
+import { ServerAccess } from './access.js';
+import { CategoryRepository } from './categoryRepository.js';
+import { ChannelRepository } from './channelRepository.js';
+import { CommunityEvents } from './events.js';
+import { InviteRepository } from './inviteRepository.js';
+import { MemberRepository } from './memberRepository.js';
+import { ServerRepository } from './serverRepository.js';
+
+/** What every communities route works with, made once per service. */
+export interface CommunityContext {
+  access: ServerAccess;
+  servers: ServerRepository;
+  members: MemberRepository;
+  invites: InviteRepository;
+  channels: ChannelRepository;
+  categories: CategoryRepository;
+  events: CommunityEvents;
+}
+
+export function communityContext(app: FastifyInstance): CommunityContext {
+  return {
+    access: new ServerAccess(app.db),
+    servers: new ServerRepository(app.db),
+    members: new MemberRepository(app.db),
+    invites: new InviteRepository(app.db),
+    channels: new ChannelRepository(app.db),
+    categories: new CategoryRepository(app.db),
+    events: new CommunityEvents(app.realtime),
+  };
+}

@@ -1,0 +1,20 @@
+import type { FastifyPluginAsync } from 'fastify';
+import { categoryRoutes } from './categoryRoutes.js';
+import { channelRoutes } from './channelRoutes.js';
+import { communityContext } from './context.js';
+import { inviteRoutes } from './inviteRoutes.js';
+import { memberRoutes } from './memberRoutes.js';
+import { placeholderRoutes } from './placeholderRoutes.js';
+import { serverRoutes } from './serverRoutes.js';
+import './errors.js';
+
+/** Servers, members, invites, channels and categories; mounted under `/api/v1`. Needs `app.realtime`. */
+export const communityRoutes: FastifyPluginAsync = async (app) => {
+  const ctx = communityContext(app);
+  serverRoutes(app, ctx);
+  memberRoutes(app, ctx);
+  inviteRoutes(app, ctx);
+  channelRoutes(app, ctx);
+  categoryRoutes(app, ctx);
+  placeholderRoutes(app, ctx);
+};
