@@ -1,4 +1,4 @@
-import { invoke } from './bridge';
+import { invoke, type HostChannel } from './bridge';
 
 /** Size mode the page asks of the host window. */
 export type WindowMode = 'medium' | 'full';
@@ -11,10 +11,40 @@ export const hostCommands = {
   getAutostart: () => invoke<boolean>('get_autostart'),
   setAutostart: (enabled: boolean) => invoke<null>('set_autostart', { enabled }),
   setWindowMode: (mode: WindowMode) => invoke<null>('set_window_mode', { mode }),
+  /** The first known game among the running processes, or null. */
+  detectRunningGames: () => invoke<RunningGame | null>('detect_running_games'),
+};
+
+/** A game the host found running. */
+export interface RunningGame {
+  process_name: string;
+  game_name: string;
+}
+
+/** A screen or window the host can capture. */
+export interface CaptureSource {
+  id: number;
+  name: string;
+  sourceType: string;
+  /** PNG as a data URL. */
+  thumbnail: string;
+  width: number;
+  height: number;
+}
+
+/** Native screen capture: frames arrive as JPEG through the channel handed to `start`. */
+export const hostCapture = {
+  sources: () => invoke<CaptureSource[]>('get_capture_sources'),
+  start: (request: { sourceId: number; sourceType: string; fps: number; channel: HostChannel }) =>
+    invoke<null>('start_capture', { ...request }),
+  stop: () => invoke<null>('stop_capture'),
 };
 
 export const hostWindow = {
   isMaximized: () => invoke<boolean>('window.is_maximized'),
+  isVisible: () => invoke<boolean>('window.is_visible'),
+  innerSize: () => invoke<{ width: number; height: number }>('window.inner_size'),
+  close: () => invoke<null>('window.close'),
   maximize: () => invoke<null>('window.maximize'),
   unmaximize: () => invoke<null>('window.unmaximize'),
   minimize: () => invoke<null>('window.minimize'),
@@ -26,6 +56,11 @@ export const hostWindow = {
   setResizable: (resizable: boolean) => invoke<null>('window.set_resizable', { resizable }),
   setMinSize: (width: number, height: number) => invoke<null>('window.set_min_size', { width, height }),
   setSize: (width: number, height: number) => invoke<null>('window.set_size', { width, height }),
+};
+
+export const hostUpdater = {
+  check: () => invoke<unknown>('updater.check'),
+  downloadAndInstall: () => invoke<null>('updater.download_and_install'),
 };
 
 export const hostApp = {

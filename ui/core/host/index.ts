@@ -20,6 +20,10 @@ export {
   hostProcess,
   hostDeepLink,
   hostNotification,
+  hostCapture,
+  hostUpdater,
   HOST_EVENTS,
+  type CaptureSource,
+  type RunningGame,
   type WindowMode,
 } from './commands';
