@@ -39,7 +39,14 @@ describe('every error body carries its code', () => {
       'BAD_REQUEST',
     ],
     ['a missing token', 'GET', '/auth/me', {}, 401, 'UNAUTHORIZED'],
-    ['a catalogued failure', 'POST', '/auth/login', { body: { email: 'a@b.co', password: 'x' } }, 400, 'INVALID_CREDENTIALS'],
+    [
+      'a catalogued failure',
+      'POST',
+      '/auth/login',
+      { body: { email: 'a@b.co', password: 'x' } },
+      400,
+      'INVALID_CREDENTIALS',
+    ],
   ] as const)('%s', async (_name, method, path, opts, status, code) => {
     const res = await call(svc.url, method, path, opts);
     expect(res.status).toBe(status);

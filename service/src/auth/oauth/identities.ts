@@ -59,5 +59,10 @@ export async function recentLocalIdentities(db: Db, provider: OAuthProvider, lim
     .orderBy('created_at', 'desc')
     .limit(limit)
     .execute();
-  return rows.map((r) => ({ provider, providerUserId: r.provider_user_id, displayName: r.display_name, email: r.email }));
+  return rows.map((r) => ({
+    provider,
+    providerUserId: r.provider_user_id,
+    displayName: r.display_name,
+    email: r.email,
+  }));
 }
