@@ -47,6 +47,7 @@ export class ServerRepository {
       .selectAll('servers')
       .where('server_members.user_id', '=', userId)
       .orderBy('server_members.joined_at')
+      .orderBy('servers.created_at')
       .orderBy('servers.id')
       .execute();
   }

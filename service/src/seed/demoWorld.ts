@@ -5,6 +5,8 @@ import type { Db } from '../storage/database.js';
 import { hashPassword } from '../auth/passwords.js';
 import { newId } from '../shared/ids.js';
 import { newUserRow } from '../auth/users.js';
+import { DEMO_SERVERS } from './demoServers.js';
+import { insertDemoServer } from './insertDemoServer.js';
 
 export interface DemoCredentials {
   email: string;
@@ -21,18 +23,14 @@ const DEMO_PEOPLE = [
   { username: 'demo', displayName: 'Demo', email: 'demo@kavrim.local' },
   { username: 'ayse', displayName: 'Ayşe', email: 'ayse@kavrim.local' },
   { username: 'mert', displayName: 'Mert', email: 'mert@kavrim.local' },
-] as const;
-
-const DEMO_CHANNELS = [
-  { name: 'genel', type: 'TEXT' },
-  { name: 'duyurular', type: 'ANNOUNCEMENT' },
-  { name: 'Sesli Sohbet', type: 'VOICE' },
+  { username: 'zeynep', displayName: 'Zeynep', email: 'zeynep@kavrim.local' },
+  { username: 'can', displayName: 'Can', email: 'can@kavrim.local' },
 ] as const;
 
 /**
- * Fills an empty data folder with a small world to look around in: three people sharing one server
- * with a few channels. Runs only while no user exists, so it never touches real data. The password
- * is the given one or a fresh random one; it is written, readable by the owner only, to
+ * Fills an empty data folder with a small world to look around in: five people in two servers with
+ * categories and a varied dashboard (see `demoServers.ts`). Runs only while no user exists, so it
+ * never touches real data. The password is the given one or a fresh random one; it is written, readable by the owner only, to
  * `demo-credentials.txt` in the data folder so that it can be looked up again.
  */
 export async function seedDemoWorld(db: Db, dataDir: string, password?: string): Promise<SeedResult> {
@@ -43,7 +41,6 @@ export async function seedDemoWorld(db: Db, dataDir: string, password?: string):
   const passwordHash = await hashPassword(secret);
   const now = new Date().toISOString();
   const userIds = DEMO_PEOPLE.map(() => newId());
-  const serverId = newId();
 
   await db.transaction().execute(async (trx) => {
     await trx
@@ -64,46 +61,10 @@ export async function seedDemoWorld(db: Db, dataDir: string, password?: string):
         ),
       )
       .execute();
-    await trx
-      .insertInto('servers')
-      .values({
-        id: serverId,
-        name: 'Kavrim Lounge',
-        description: 'A local demo server',
-        icon_url: null,
-        owner_id: userIds[0]!,
-        invite_code: null,
-        created_at: now,
-        updated_at: now,
-      })
-      .execute();
-    await trx
-      .insertInto('server_members')
-      .values(
-        userIds.map((userId) => ({
-          id: newId(),
-          server_id: serverId,
-          user_id: userId,
-          nickname: null,
-          joined_at: now,
-        })),
-      )
-      .execute();
-    await trx
-      .insertInto('channels')
-      .values(
-        DEMO_CHANNELS.map((channel, position) => ({
-          id: newId(),
-          server_id: serverId,
-          name: channel.name,
-          type: channel.type,
-          topic: null,
-          position,
-          created_at: now,
-          updated_at: now,
-        })),
-      )
-      .execute();
+    // One millisecond apart, so that every member's server list has the order written here.
+    for (const [i, server] of DEMO_SERVERS.entries()) {
+      await insertDemoServer(trx, server, userIds, new Date(Date.parse(now) + i).toISOString());
+    }
   });
 
   const credentials = { email: DEMO_PEOPLE[0].email, password: secret };
