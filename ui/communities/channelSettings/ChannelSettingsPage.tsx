@@ -4,6 +4,7 @@ import { toast } from '../../core/toast';
 import { channelApi } from '../api/channelApi';
 import { toastError } from '../common/errors';
 import { useServerStore } from '../store/ServerStore';
+import { CmIcon } from '../common/icons';
 
 /** A full-window page for one channel's name and topic; Escape closes it. */
 export function ChannelSettingsPage({ channelId, onClose }: { channelId: string; onClose(): void }) {
@@ -56,7 +57,7 @@ export function ChannelSettingsPage({ channelId, onClose }: { channelId: string;
           {t('channelSettings.title')} <span className="cm-muted">{`# ${channel.name}`}</span>
         </h1>
         <button className="cm-icon-button" aria-label={t('communities.closeSettings')} onClick={onClose}>
-          ×
+          <CmIcon name="close" />
         </button>
       </header>
       <section className="cm-section">

@@ -1,5 +1,6 @@
 import { useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { CmIcon } from './icons';
 
 /** A dialog over a dimmed backdrop; Escape and a click on the backdrop close it. */
 export function Modal({
@@ -29,7 +30,7 @@ export function Modal({
         <header className="cm-modal-head">
           <h2>{title}</h2>
           <button className="cm-icon-button" aria-label={t('common.close')} onClick={onClose}>
-            ×
+            <CmIcon name="close" />
           </button>
         </header>
         <div className="cm-modal-body">{children}</div>

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { CmIcon } from '../common/icons';
 import { resolveMediaUrl } from '../common/media';
 import { cardMessageLines, isOneLineCard, isVoiceLike, unreadBadge } from '../model/cardMetrics';
 import { GRID_GAP_PX, ROW_UNIT_PX, type Placement } from '../model/gridPlacement';
@@ -95,7 +96,6 @@ export function ChannelCard(props: CardProps) {
   } as CSSProperties;
   const voice = isVoiceLike(channel);
   const textLike = channel.type === 'TEXT' || channel.type === 'ANNOUNCEMENT';
-  const icon = channel.icon || CHANNEL_TYPE_ICON[channel.type];
   const className = [
     'cm-card',
     `type-${channel.type.toLowerCase()}`,
@@ -121,7 +121,9 @@ export function ChannelCard(props: CardProps) {
       onPointerDown={(e) => editing && props.onDragStart(channel, e)}
     >
       <header className="cm-card-head">
-        <span className="cm-card-icon">{icon}</span>
+        <span className="cm-card-icon">
+          {channel.icon || <CmIcon name={CHANNEL_TYPE_ICON[channel.type]} size={16} />}
+        </span>
         <span
           className={`cm-card-name${unread > 0 ? ' unread' : ''}`}
           style={channel.textColor ? { color: channel.textColor } : undefined}
@@ -139,7 +141,7 @@ export function ChannelCard(props: CardProps) {
               props.onExpand(channel);
             }}
           >
-            ⤢
+            <CmIcon name="expand" size={15} />
           </button>
         )}
       </header>

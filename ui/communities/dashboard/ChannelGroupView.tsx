@@ -1,4 +1,5 @@
 import { useTranslation } from 'react-i18next';
+import { CmIcon } from '../common/icons';
 import { freeCells, GRID_COLUMNS, type GroupPlacement } from '../model/gridPlacement';
 import { categoryIcon, type ChannelGroup } from '../model/grouping';
 import type { DropTarget } from '../model/layoutEdit';
@@ -57,7 +58,9 @@ export function ChannelGroupView(props: GroupViewProps) {
           aria-expanded={!props.collapsed}
           title={t(props.collapsed ? 'communities.expandGroup' : 'communities.collapse')}
         >
-          <span className="cm-group-icon">{CATEGORY_ICON[categoryIcon(category?.name ?? '')]}</span>
+          <span className="cm-group-icon">
+            <CmIcon name={CATEGORY_ICON[categoryIcon(category?.name ?? '')]} size={15} />
+          </span>
           <span className="cm-group-name">{name}</span>
           {category?.color && <span className="cm-dot" style={{ background: category.color }} />}
         </button>
@@ -69,7 +72,7 @@ export function ChannelGroupView(props: GroupViewProps) {
                 aria-label={t('communities.moveUp')}
                 onClick={() => props.onMove('up')}
               >
-                ↑
+                <CmIcon name="up" size={15} />
               </button>
             )}
             {props.canMoveDown && (
@@ -78,7 +81,7 @@ export function ChannelGroupView(props: GroupViewProps) {
                 aria-label={t('communities.moveDown')}
                 onClick={() => props.onMove('down')}
               >
-                ↓
+                <CmIcon name="down" size={15} />
               </button>
             )}
           </span>

@@ -5,6 +5,7 @@ import { memberName } from '../model/memberGroups';
 import { useServerStore } from '../store/ServerStore';
 import type { Server } from '../types';
 import { OwnerMenu } from './OwnerMenu';
+import { CmIcon } from '../common/icons';
 
 const SHOWN_AVATARS = 5;
 
@@ -38,7 +39,7 @@ export function DashboardHeader({
         />
         {search && (
           <button className="cm-icon-button" aria-label={t('communities.clearSearch')} onClick={() => onSearch('')}>
-            ×
+            <CmIcon name="close" size={14} />
           </button>
         )}
       </div>
@@ -64,7 +65,7 @@ export function DashboardHeader({
         onClick={() => useServerStore.getState().toggleMemberList()}
         data-testid="member-list-toggle"
       >
-        👥
+        <CmIcon name="users" />
       </button>
     </header>
   );

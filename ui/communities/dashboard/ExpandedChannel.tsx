@@ -1,4 +1,5 @@
 import { useTranslation } from 'react-i18next';
+import { CmIcon } from '../common/icons';
 import { useServerStore } from '../store/ServerStore';
 import type { Channel } from '../types';
 import { previewOf, useCardMessages } from './cardMessages';
@@ -19,10 +20,10 @@ export function ExpandedChannel({ channel }: { channel: Channel }) {
     <section className="cm-expanded" data-testid="expanded-channel">
       <header className="cm-dash-head">
         <button className="cm-icon-button" aria-label={t('common.back')} onClick={close}>
-          ←
+          <CmIcon name="back" />
         </button>
         <h1 className="cm-dash-title">
-          {channel.icon || CHANNEL_TYPE_ICON[channel.type]} {channel.name}
+          {channel.icon || <CmIcon name={CHANNEL_TYPE_ICON[channel.type]} />} {channel.name}
           {channel.topic && <span className="cm-dash-topic">{` | ${channel.topic}`}</span>}
         </h1>
       </header>

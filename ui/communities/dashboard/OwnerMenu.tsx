@@ -5,6 +5,7 @@ import { showCommunityDialog } from '../dialogs/dialogStore';
 import { visibleEntries } from '../model/menus';
 import { communityPeers } from '../peers';
 import { useLayoutEditing } from './layoutEditing';
+import { CmIcon } from '../common/icons';
 
 type OwnerMenuId = 'createChannel' | 'createCategory' | 'createBoard' | 'editLayout' | 'serverSettings';
 
@@ -37,7 +38,7 @@ export function OwnerMenu({ serverId }: { serverId: string }) {
           setAt({ x: r.left, y: r.bottom + 4 });
         }}
       >
-        ⚙
+        <CmIcon name="gear" />
       </button>
       {at && (
         <ContextMenu

@@ -1,20 +1,20 @@
-import type { ChannelType } from '../types';
+import type { CommunityIconName } from '../common/icons';
 import type { CategoryIcon } from '../model/grouping';
+import type { ChannelType } from '../types';
 
-/** Symbols, not words: they need no translation. */
-export const CHANNEL_TYPE_ICON: Record<ChannelType, string> = {
-  TEXT: '#',
-  VOICE: '🔊',
-  VIDEO: '🎥',
-  ANNOUNCEMENT: '📢',
-  BOARD: '📋',
+export const CHANNEL_TYPE_ICON: Record<ChannelType, CommunityIconName> = {
+  TEXT: 'hash',
+  VOICE: 'speaker',
+  VIDEO: 'video',
+  ANNOUNCEMENT: 'megaphone',
+  BOARD: 'board',
 };
 
-export const CATEGORY_ICON: Record<CategoryIcon, string> = {
-  game: '🎮',
-  code: '</>',
-  music: '♪',
-  generic: '◆',
+export const CATEGORY_ICON: Record<CategoryIcon, CommunityIconName> = {
+  game: 'game',
+  code: 'code',
+  music: 'music',
+  generic: 'generic',
 };
 
 export const CARD_COLORS = [
