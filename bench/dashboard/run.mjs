@@ -6,6 +6,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+/* global document, requestAnimationFrame, MutationObserver -- the switch timer runs inside the page. */
 import { chromium } from 'playwright-core';
 
 const ROOT = path.resolve(import.meta.dirname, '..', '..');
@@ -95,7 +96,7 @@ try {
   const tokens = await register(service.url);
   const t = tokens.accessToken;
   const big = await api(service.url, 'POST', '/servers', { name: 'Big' }, t);
-  const small = await api(service.url, 'POST', '/servers', { name: 'Small' }, t);
+  await api(service.url, 'POST', '/servers', { name: 'Small' }, t);
   const categories = [];
   for (let i = 0; i < 5; i += 1)
     categories.push(await api(service.url, 'POST', `/servers/${big.id}/categories`, { name: `Group ${i}` }, t));
