@@ -12,24 +12,14 @@ import { ServerDashboard } from './dashboard/ServerDashboard';
 import { showCommunityDialog, useCommunityDialogs } from './dialogs/dialogStore';
 import { MemberList } from './members/MemberList';
 import { isVoiceLike } from './model/cardMetrics';
+import { railServersOf } from './rail/railServers';
 import { serverEventHandlers } from './store/serverEvents';
 import { serverLoader } from './store/serverLoader';
 import { useServerStore } from './store/ServerStore';
-import type { Server } from './types';
 
 export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
 export { useServerStore } from './store/ServerStore';
 export type { Category, Channel, Server, ServerMember } from './types';
-
-function railServersOf(servers: Server[], unread: Record<string, number>): RailServer[] {
-  return servers.map((s) => ({
-    id: s.id,
-    name: s.name,
-    iconUrl: s.iconUrl,
-    memberCount: s.memberCount,
-    unreadCount: unread[s.id] ?? 0,
-  }));
-}
 
 /** The rail's list, rebuilt only when the servers or their unread counts change. */
 function useRailServers(): RailServer[] {

@@ -1,7 +1,10 @@
 // What the communities views need from subsystems that come later (friends, direct messages,
 // profiles). Each is absent until its subsystem registers it; the views then leave out the entries
 // that would need it instead of offering something that cannot work.
+import type { ComponentType } from 'react';
+import type { CardMessagePage } from './dashboard/cardMessages';
 import type { Relation } from './model/menus';
+import type { Channel } from './types';
 
 export interface FriendSummary {
   id: string;
@@ -10,7 +13,21 @@ export interface FriendSummary {
   avatarUrl: string | null;
 }
 
+/** The channel message store of the messaging subsystem, as the dashboard fills and reads it. */
+export interface ChannelMessageFeed {
+  /** Whether a first page of the channel is held already. */
+  hasMessages(channelId: string): boolean;
+  /** A first page fetched by the dashboard (messages oldest first). */
+  storeLatest(channelId: string, page: CardMessagePage): void;
+  /** Calls `listener` for every held channel now and for each channel whose list changes; returns the stop. */
+  follow(listener: (channelId: string, page: CardMessagePage) => void): () => void;
+}
+
 export interface CommunityPeers {
+  /** Channel messages (messaging subsystem): the prefetch fills them, the cards show them live. */
+  channelMessages?: ChannelMessageFeed;
+  /** The full channel view of a text channel opened full size (messaging subsystem). */
+  ChannelView?: ComponentType<{ channel: Channel }>;
   /** The user's friends (Part of the friends subsystem). */
   useFriends?(): FriendSummary[];
   relationOf?(userId: string): Relation;

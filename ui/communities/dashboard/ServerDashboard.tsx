@@ -8,6 +8,7 @@ import { cardHeight, isVoiceLike } from '../model/cardMetrics';
 import { placeGroup, type GroupPlacement, type Placement } from '../model/gridPlacement';
 import { groupChannels } from '../model/grouping';
 import { categorySwap } from '../model/layoutEdit';
+import { communityPeers } from '../peers';
 import { useServerStore } from '../store/ServerStore';
 import type { Channel } from '../types';
 import { CardMenu } from './CardMenu';
@@ -99,6 +100,10 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   );
 
   const activeChannel = channels.find((c) => c.id === activeChannelId);
+  const FullChannelView = communityPeers().ChannelView;
+  if (activeChannel && expanded && FullChannelView && !isVoiceLike(activeChannel)) {
+    return <FullChannelView channel={activeChannel} />;
+  }
   if (activeChannel && (expanded || isVoiceLike(activeChannel))) return <ExpandedChannel channel={activeChannel} />;
 
   const shownCategories = groups.map((g) => g.category);
