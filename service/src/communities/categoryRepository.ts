@@ -3,7 +3,7 @@ import type { Category } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import { newId } from '../shared/ids.js';
 import { toCategory } from './records.js';
-import type { CategoriesTable } from './tables.js';
+import type { CategoriesTable } from '../storage/schema.js';
 
 export class CategoryRepository {
   constructor(private readonly db: Db) {}

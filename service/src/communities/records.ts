@@ -1,7 +1,6 @@
 import type { Selectable } from 'kysely';
 import type { Category, Channel, ChannelType, Invite, MemberRole, Server } from '@kavrim/contract';
-import type { ChannelsTable, ServersTable } from '../storage/schema.js';
-import type { CategoriesTable, InvitesTable, RolesTable } from './tables.js';
+import type { CategoriesTable, ChannelsTable, InvitesTable, RolesTable, ServersTable } from '../storage/schema.js';
 
 /** Row to wire record conversions, the one place that knows both spellings. */
 
