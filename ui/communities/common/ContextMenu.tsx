@@ -35,10 +35,9 @@ export function ContextMenu<Id extends string>({
     const el = ref.current;
     if (!el) return;
     const { width, height } = el.getBoundingClientRect();
-    setPos({
-      x: Math.max(4, Math.min(at.x, window.innerWidth - width - 4)),
-      y: Math.max(4, Math.min(at.y, window.innerHeight - height - 4)),
-    });
+    const x = Math.max(4, Math.min(at.x, window.innerWidth - width - 4));
+    const y = Math.max(4, Math.min(at.y, window.innerHeight - height - 4));
+    setPos((p) => (p.x === x && p.y === y ? p : { x, y }));
   }, [at, entries]);
 
   useEffect(() => {
