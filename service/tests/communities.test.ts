@@ -187,6 +187,35 @@ describe('validation', () => {
     });
     expect(broken).toMatchObject({ status: 400, body: { code: 'MALFORMED_BODY' } });
   });
+  it('answers malformed input with 400s, never a 500', async () => {
+    const server = await createServer(svc.url, owner);
+    const [channel] = await listChannels(svc.url, owner, server.id);
+    const base = `/servers/${server.id}`;
+    const cases: [string, string, unknown][] = [
+      ['POST', '/servers', ['not', 'an', 'object']],
+      ['POST', '/servers', 'just text'],
+      ['PATCH', base, { customBackgroundSize: '150', iconUrl: 'javascript:alert(1)' }],
+      ['PATCH', base, { iconUrl: 'media/../../etc/passwd' }],
+      ['PATCH', `${base}/channels/reorder`, { channels: null }],
+      ['PATCH', `${base}/channels/reorder`, { channels: [{ id: 42, gridCol: 10 }] }],
+      ['PATCH', `${base}/categories/reorder`, { categories: [{ id: 'x' }] }],
+      ['PATCH', `${base}/channels/${channel!.id}`, { minHeight: 1e12, name: null }],
+      ['PATCH', `${base}/members/${owner.user.id}`, { nickname: 7 }],
+      ['POST', `${base}/categories`, { name: 'x', color: 'rgb(1,2,3)' }],
+      ['GET', `/servers/discover?limit=-1&offset=x`, undefined],
+    ];
+    for (const [method, path, body] of cases) {
+      const res = await api(owner, method, path, body);
+      expect({ method, path, status: res.status, isList: Array.isArray(res.body.message) }).toEqual({
+        method,
+        path,
+        status: 400,
+        isList: true,
+      });
+    }
+    // An over-long id is refused by the router itself.
+    expect((await api(owner, 'GET', `/servers/${'x'.repeat(500)}`)).status).toBe(414);
+  });
 });
 
 describe('invites', () => {
