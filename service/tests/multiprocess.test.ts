@@ -4,6 +4,8 @@ import { io as connectClient, type ManagerOptions, type Socket, type SocketOptio
 import type { ClientToServerEvents, RealtimeAck, ServerToClientEvents } from '@kavrim/contract';
 import { clusterAvailable, startCluster, type Cluster } from './support/cluster.js';
 import { createUser, login, postJson, type CreatedUser } from './support/users.js';
+import { createChannel, createServer, joinAll } from './support/communities.js';
+import { call } from './support/http.js';
 
 // Two service processes on PostgreSQL and Redis behind HAProxy (make test-service-cluster).
 // Without PostgreSQL, Redis and HAProxy at hand (the plain SQLite run) there is nothing to test.
@@ -204,6 +206,25 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
       again.once('connect_error', (err) => resolve(err.message));
     });
     expect(refused).toContain('Unauthorized');
+  });
+
+  it('carries "server:" events and membership room changes made on one process to connections on the other', async () => {
+    const [here, there] = cluster.nodes.map((n) => n.url) as [string, string];
+    const bobSocket = await connected(bob.accessToken, 1);
+    const created = record(bobSocket, 'server:channel_created');
+    const server = await createServer(here, alice);
+    // Joining through process 0 puts bob's connection on process 1 into the server's room.
+    await joinAll(here, alice, server.id, [bob]);
+    const first = await createChannel(here, alice, server.id, { name: 'first' });
+    await waitFor(() => created.length === 1, 'the channel event on the other process');
+    expect(created[0]).toMatchObject({ serverId: server.id, channel: { id: first.id } });
+
+    const kicked = await call(there, 'POST', `/servers/${server.id}/kick/${bob.user.id}`, { token: alice.accessToken });
+    expect(kicked.status).toBe(200);
+    await createChannel(here, alice, server.id, { name: 'second' });
+    await settle(bobSocket);
+    await new Promise((r) => setTimeout(r, 200));
+    expect(created).toHaveLength(1);
   });
 
   // Last: it stops a process.
