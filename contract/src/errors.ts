@@ -1,4 +1,6 @@
 import { COMMUNITY_ERROR_CODES } from './communities.js';
+import { MESSAGING_ERROR_CODES } from './messaging.js';
+import { NEON_ERROR_CODES } from './neon.js';
 
 /**
  * Every `code` an error body or realtime acknowledgement may carry. Each domain owns its list in its
@@ -14,6 +16,7 @@ export const COMMON_ERROR_CODES = [
   'BODY_TOO_LARGE',
   'MALFORMED_BODY',
   'RATE_LIMITED',
+  'HOST_NOT_ALLOWED',
   'INTERNAL',
 ] as const;
 
@@ -34,7 +37,12 @@ export const AUTH_ERROR_CODES = [
   'SESSION_NOT_FOUND',
 ] as const;
 
-export const UPLOAD_ERROR_CODES = ['FILE_MISSING', 'FILE_TOO_LARGE'] as const;
+export const UPLOAD_ERROR_CODES = [
+  'FILE_MISSING',
+  'FILE_SIZE_LIMIT',
+  'DAILY_LIMIT_EXCEEDED',
+  'FILE_INCOMPLETE',
+] as const;
 
 export type CommonErrorCode = (typeof COMMON_ERROR_CODES)[number];
 export type AuthErrorCode = (typeof AUTH_ERROR_CODES)[number];
@@ -46,6 +54,8 @@ export const ERROR_CODES = [
   ...AUTH_ERROR_CODES,
   ...UPLOAD_ERROR_CODES,
   ...COMMUNITY_ERROR_CODES,
+  ...MESSAGING_ERROR_CODES,
+  ...NEON_ERROR_CODES,
 ] as const;
 export type ErrorCode = (typeof ERROR_CODES)[number];
 
@@ -60,4 +70,10 @@ export interface ApiErrorBody {
   code: ErrorCode;
   current?: number;
   max?: number;
+  /** "FILE_SIZE_LIMIT": the largest file accepted, in bytes. */
+  maxSize?: number;
+  /** "DAILY_LIMIT_EXCEEDED": the bytes one user may upload per day. */
+  dailyLimit?: number;
+  /** "SLOW_MODE_ACTIVE": seconds until the member may send again. */
+  remainingSeconds?: number;
 }

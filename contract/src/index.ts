@@ -8,6 +8,8 @@ export * from './auth.js';
 export * from './users.js';
 export * from './storage.js';
 export * from './communities.js';
+export * from './messaging.js';
+export * from './neon.js';
 
 /** Every REST path of the service starts with this prefix. */
 export const API_PREFIX = '/api/v1';

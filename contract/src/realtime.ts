@@ -5,6 +5,7 @@
 // Records owned by domains that have not settled their wire shape yet travel as `WireRecord`.
 
 import type { ErrorCode } from './errors.js';
+import type { ReactionMap } from './messaging.js';
 import type { UserStatus } from './users.js';
 
 /** A record passed through as the owning domain defines it; only its `id` is relied on here. */
@@ -78,6 +79,7 @@ export type ClientEventName = keyof ClientToServerEvents;
 
 export interface ChannelMessagePayload {
   channelId: string;
+  /** A `Message` (messaging.ts) as the service sends it. */
   message: WireRecord;
 }
 
@@ -89,7 +91,7 @@ export interface ChannelMessageIdPayload {
 export interface MessageReactionPayload {
   channelId: string;
   messageId: string;
-  reactions: unknown[];
+  reactions: ReactionMap;
 }
 
 export interface MessagePinnedPayload {

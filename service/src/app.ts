@@ -19,6 +19,7 @@ import { outboxRoutes } from './auth/outboxRoutes.js';
 import { uploadRoutes } from './uploads/routes.js';
 import { serveUploads } from './uploads/files.js';
 import { communityRoutes } from './communities/routes.js';
+import { messagingRoutes } from './messaging/routes.js';
 
 export interface AppDeps {
   config: ServiceConfig;
@@ -56,6 +57,7 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   await app.register(oauthRoutes, { prefix: `${API_PREFIX}/auth` });
   await app.register(uploadRoutes, { prefix: API_PREFIX });
   await app.register(communityRoutes, { prefix: API_PREFIX });
+  await app.register(messagingRoutes, { prefix: API_PREFIX });
   if (config.dev) await app.register(outboxRoutes, { prefix: API_PREFIX });
   await serveUploads(app);
 

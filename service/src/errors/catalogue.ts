@@ -1,4 +1,4 @@
-import type { CommonErrorCode, ErrorCode } from '@kavrim/contract';
+import type { ApiErrorBody, CommonErrorCode, ErrorCode } from '@kavrim/contract';
 import { ApiError } from './ApiError.js';
 
 /** What a code answers with: its HTTP status and the fall-back text clients may show. */
@@ -42,6 +42,8 @@ export const commonErrors = defineErrors({
   BODY_TOO_LARGE: { status: 400, message: 'Request body is too large' },
   MALFORMED_BODY: { status: 400, message: 'Request body is not valid JSON' },
   RATE_LIMITED: { status: 429, message: 'Too many requests, try again later' },
+  // 421 Misdirected Request: the Host header names a site this service does not serve.
+  HOST_NOT_ALLOWED: { status: 421, message: 'This host name is not served here' },
   INTERNAL: { status: 500, message: 'Internal server error' },
 } satisfies ErrorEntries<CommonErrorCode>);
 
@@ -50,17 +52,20 @@ export function errorEntryOf(code: ErrorCode): ErrorEntry | undefined {
   return catalogue.get(code);
 }
 
+/** Numbers an error body may carry beside its text (limits, waits). */
+type ErrorNumbers = Pick<ApiErrorBody, 'current' | 'max' | 'maxSize' | 'dailyLimit' | 'remainingSeconds'>;
+const NUMBER_FIELDS = ['current', 'max', 'maxSize', 'dailyLimit', 'remainingSeconds'] as const;
+
 /** The catalogued error `code`, optionally with the numbers of a limit or a more precise text. */
-export function apiError(code: ErrorCode, extra: { current?: number; max?: number; message?: string } = {}): ApiError {
+export function apiError(code: ErrorCode, extra: ErrorNumbers & { message?: string } = {}): ApiError {
   const entry = catalogue.get(code);
   // A code without an entry is a programming error: the error handler turns it into a 500.
   if (!entry) throw new Error(`The error code ${code} has no catalogue entry`);
   return new ApiError(entry.status, { message: extra.message ?? entry.message, code, ...pickNumbers(extra) });
 }
 
-function pickNumbers(extra: { current?: number; max?: number }): { current?: number; max?: number } {
-  const out: { current?: number; max?: number } = {};
-  if (extra.current !== undefined) out.current = extra.current;
-  if (extra.max !== undefined) out.max = extra.max;
+function pickNumbers(extra: ErrorNumbers): ErrorNumbers {
+  const out: ErrorNumbers = {};
+  for (const field of NUMBER_FIELDS) if (extra[field] !== undefined) out[field] = extra[field];
   return out;
 }

@@ -1,16 +1,17 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { pipeline } from 'node:stream/promises';
 import type { FastifyPluginAsync, FastifyRequest } from 'fastify';
 import fastifyMultipart from '@fastify/multipart';
 import type { UploadResponse } from '@kavrim/contract';
 import { apiError } from '../errors/catalogue.js';
+import type { ApiError } from '../errors/ApiError.js';
 import { authOf, requireAuth } from '../auth/guard.js';
 import { newId } from '../shared/ids.js';
 import { parseInput } from '../http/validation.js';
 import './errors.js';
 import { mediaPathOf, uploadsDirOf } from './files.js';
 import { insertUpload } from './repository.js';
+import { PartNotFinished, writePart } from './partWriter.js';
 import { uploadQuery } from './schemas.js';
 
 /** POST /storage/upload: one multipart part "file", stored under the data folder and served as media. */
@@ -24,7 +25,7 @@ export const uploadRoutes: FastifyPluginAsync = async (app) => {
     try {
       return await receive(req);
     } catch (err) {
-      throw asUploadError(err);
+      throw asUploadError(err, app.config.uploadLimitBytes);
     }
   });
 };
@@ -41,14 +42,16 @@ async function receive(req: FastifyRequest): Promise<UploadResponse> {
   const fileName = `${newId()}${safeExtension(part.filename)}`;
   const target = path.join(uploadsDirOf(req.server.config.dataDir), fileName);
   try {
-    await pipeline(part.file, fs.createWriteStream(target, { flags: 'wx' }));
+    await writePart(req.raw, part.file, target);
   } catch (err) {
-    fs.rmSync(target, { force: true });
-    throw err;
+    if (!(err instanceof PartNotFinished)) throw err;
+    // A client that gives up is no fault of the service: logged, not an error.
+    req.log.info({ clientLeft: err.clientLeft }, `upload not finished: ${err.message}`);
+    throw apiError('FILE_INCOMPLETE');
   }
   if (part.file.truncated) {
     fs.rmSync(target, { force: true });
-    throw apiError('FILE_TOO_LARGE', { max: req.server.config.uploadLimitBytes });
+    throw fileSizeLimit(req.server.config.uploadLimitBytes);
   }
   const size = fs.statSync(target).size;
   const originalName = cleanName(part.filename);
@@ -67,18 +70,25 @@ async function receive(req: FastifyRequest): Promise<UploadResponse> {
 }
 
 /** Multipart limits and malformed forms as the catalogue's upload failures. */
-function asUploadError(err: unknown): unknown {
+function asUploadError(err: unknown, limitBytes: number): unknown {
   const code = err instanceof Error && 'code' in err ? err.code : undefined;
   switch (code) {
     case 'FST_REQ_FILE_TOO_LARGE':
     case 'FST_PARTS_LIMIT':
     case 'FST_FILES_LIMIT':
-      return apiError('FILE_TOO_LARGE');
+      return fileSizeLimit(limitBytes);
     case 'FST_INVALID_MULTIPART_CONTENT_TYPE':
       return apiError('FILE_MISSING');
     default:
+      // The multipart parser refuses a form content type without a boundary with a plain Error.
+      if (err instanceof Error && /boundary not found/i.test(err.message)) return apiError('FILE_MISSING');
       return err;
   }
+}
+
+/** "FILE_SIZE_LIMIT" with the limit in bytes, as `maxSize` (and `max`, the catalogue's usual field). */
+function fileSizeLimit(limitBytes: number): ApiError {
+  return apiError('FILE_SIZE_LIMIT', { max: limitBytes, maxSize: limitBytes });
 }
 
 /** The extension the stored file keeps, only when it is plainly one (".png", ".webm"). */
