@@ -24,7 +24,10 @@ export function useDashboardPrefetch(channels: readonly Channel[]): void {
     [channels],
   );
   // With the messaging subsystem present, the cards follow its message store (live, one copy).
-  useEffect(() => communityPeers().channelMessages?.follow((id, page) => useCardMessages.getState().setPage(id, page)), []);
+  useEffect(
+    () => communityPeers().channelMessages?.follow((id, page) => useCardMessages.getState().setPage(id, page)),
+    [],
+  );
   useEffect(() => {
     if (!key) return;
     const feed = communityPeers().channelMessages;
@@ -35,7 +38,9 @@ export function useDashboardPrefetch(channels: readonly Channel[]): void {
         ? (id) => feed.hasMessages(id)
         : (id) => (useCardMessages.getState().pages[id]?.messages.length ?? 0) > 0,
       fetchLatest: channelApi.latestMessages,
-      store: feed ? (id, page) => feed.storeLatest(id, page) : (id, page) => useCardMessages.getState().setPage(id, page),
+      store: feed
+        ? (id, page) => feed.storeLatest(id, page)
+        : (id, page) => useCardMessages.getState().setPage(id, page),
       sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
     });
     return run.stop;
