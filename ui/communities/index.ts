@@ -19,6 +19,7 @@ import { useServerStore } from './store/ServerStore';
 
 export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
 export { useServerStore } from './store/ServerStore';
+export { resolveMediaUrl } from './common/media';
 export type { Category, Channel, Server, ServerMember } from './types';
 
 /** The rail's list, rebuilt only when the servers or their unread counts change. */
