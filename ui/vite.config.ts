@@ -1,8 +1,9 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { twemojiAssets } from './messaging/emoji/twemojiAssets';
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), twemojiAssets()],
   // Relative URLs so the same build works from the service and from the host's own scheme.
   base: '/',
   server: { port: 1420, strictPort: true },

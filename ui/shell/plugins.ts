@@ -15,24 +15,16 @@ import { useSettingsStore } from '../core/settings';
 import type { EventCoverage, Proven } from '../core/subsystem';
 import { assemble } from './assembly/assemble';
 import { communitiesSubsystem } from '../communities';
+import { messagingSubsystem } from '../messaging';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
 import { installPageRules } from './startup/pageRules';
 import { exposeStoresForTests } from './startup/testHooks';
 
-export const SUBSYSTEMS = [authSubsystem, communitiesSubsystem] as const;
+export const SUBSYSTEMS = [authSubsystem, communitiesSubsystem, messagingSubsystem] as const;
 
 /** Pushed events whose subsystem has not landed yet: received and ignored until it does. */
 export const NOT_HANDLED_YET = [
-  'message:new',
-  'message:edited',
-  'message:deleted',
-  'message:reaction',
-  'message:slowmode',
-  'message:pinned',
-  'message:unpinned',
-  'typing:start',
-  'typing:stop',
   'dm:new',
   'dm:member_added',
   'dm:channel_created',

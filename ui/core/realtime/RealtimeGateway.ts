@@ -141,6 +141,11 @@ export class RealtimeGateway {
     if (holders.size === 1) this.emit('channel:join', { channelId });
   }
 
+  /** Channel rooms some view holds now. */
+  heldChannelIds(): string[] {
+    return [...this.channelHolders.keys()];
+  }
+
   leaveChannel(channelId: string, holder: unknown): void {
     const holders = this.channelHolders.get(channelId);
     if (!holders?.delete(holder)) return;

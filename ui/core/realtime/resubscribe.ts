@@ -12,6 +12,11 @@ export interface ResubscriptionSources {
   mediaChannelIds(): readonly string[];
   /** Fetches one channel's voice participants and stores them (`ServerStore`). */
   refreshParticipants(channelId: string): Promise<void>;
+  /**
+   * Runs after the rooms above are asked for again: the message stores fetch what arrived while the
+   * connection was down (`MessageStore`).
+   */
+  catchUp?(): Promise<void>;
 }
 
 /**
@@ -25,6 +30,7 @@ export function createResubscriber(gateway: RealtimeGateway, sources: Resubscrip
     if (channelId) gateway.emit('channel:join', { channelId });
     const dmChannelId = sources.activeDmChannelId();
     if (dmChannelId) gateway.emit('dm:join', { dmChannelId });
+    const caughtUp = (sources.catchUp?.() ?? Promise.resolve()).catch(() => undefined);
     try {
       await sources.rejoinVoice();
     } catch {
@@ -37,5 +43,6 @@ export function createResubscriber(gateway: RealtimeGateway, sources: Resubscrip
         // One channel's list failing must not keep the next from refreshing.
       }
     }
+    await caughtUp;
   };
 }
