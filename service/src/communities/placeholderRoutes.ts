@@ -1,15 +1,15 @@
 import type { FastifyInstance } from 'fastify';
-import { VOICE_CHANNEL_TYPES, type ChannelMessagePage, type ServerVoiceRosters } from '@kavrim/contract';
+import { VOICE_CHANNEL_TYPES, type ServerVoiceRosters } from '@kavrim/contract';
 import { authOf, requireAuth } from '../auth/guard.js';
 import { apiError } from '../errors/catalogue.js';
 import { parseInput } from '../http/validation.js';
 import type { CommunityContext } from './context.js';
-import { channelOnlyParams, messagePageQuery, serverParams } from './schemas.js';
+import { channelOnlyParams, serverParams } from './schemas.js';
 
 /**
- * Answers the dashboard asks for before messages and voice exist: a channel's message page and the
- * voice rosters, both empty, with the same membership checks the real ones will keep. The
- * messaging and voice work replace these routes with their own.
+ * Answers the dashboard asks for before voice exists: the voice rosters, empty, with the same
+ * membership checks the real ones will keep. The voice work replaces these routes with its own.
+ * (A channel's messages are the messaging domain's: messaging/messageRoutes.ts.)
  */
 export function placeholderRoutes(app: FastifyInstance, ctx: CommunityContext): void {
   const auth = { preHandler: requireAuth };
@@ -20,13 +20,6 @@ export function placeholderRoutes(app: FastifyInstance, ctx: CommunityContext): 
     await ctx.access.requireMember(userId, channel.server_id);
     return channel;
   };
-
-  app.get('/channels/:channelId/messages', auth, async (req): Promise<ChannelMessagePage> => {
-    const { channelId } = parseInput(channelOnlyParams, req.params);
-    await requireChannelMember(authOf(req).userId, channelId);
-    parseInput(messagePageQuery, req.query);
-    return { messages: [], nextCursor: null, hasMore: false };
-  });
 
   app.get('/voice/channels/:channelId/participants', auth, async (req): Promise<string[]> => {
     const { channelId } = parseInput(channelOnlyParams, req.params);

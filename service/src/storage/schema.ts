@@ -214,6 +214,99 @@ export interface MemberRolesTable {
   role_id: string;
 }
 
+/** Shared shape of `channel_permission_overrides` and `category_permission_overrides`. */
+interface PermissionOverrideColumns {
+  role_id: string;
+  server_id: string;
+  /** JSON object of permission key to "ALLOW" or "DENY"; an absent key inherits. */
+  overrides: Generated<string>;
+  updated_at: string;
+}
+
+export interface ChannelPermissionOverridesTable extends PermissionOverrideColumns {
+  channel_id: string;
+}
+
+export interface CategoryPermissionOverridesTable extends PermissionOverrideColumns {
+  category_id: string;
+}
+
+export interface ChannelMessageCountersTable {
+  channel_id: string;
+  last_seq: number;
+}
+
+export interface MessagesTable {
+  id: string;
+  channel_id: string;
+  seq: number;
+  user_id: string;
+  content: string;
+  type: string | null;
+  /** JSON list of attachments. */
+  attachments: Generated<string>;
+  reply_to_id: string | null;
+  edited_at: string | null;
+  pinned_at: string | null;
+  pinned_by_id: string | null;
+  created_at: string;
+}
+
+export interface MessageReactionsTable {
+  message_id: string;
+  emoji: string;
+  user_id: string;
+  created_at: string;
+}
+
+export interface ChannelSlowModeTable {
+  channel_id: string;
+  seconds: number;
+  updated_at: string;
+}
+
+export interface StickerPacksTable {
+  id: string;
+  name: string;
+  description: string | null;
+  cover_url: string | null;
+  is_default: Generated<number>;
+  neon_price: number | null;
+  position: Generated<number>;
+}
+
+export interface StickersTable {
+  id: string;
+  pack_id: string;
+  name: string;
+  image_url: string;
+  position: Generated<number>;
+}
+
+export interface StickerPackOwnersTable {
+  user_id: string;
+  pack_id: string;
+  created_at: string;
+}
+
+export interface NeonBalancesTable {
+  user_id: string;
+  balance: number;
+  updated_at: string;
+}
+
+/** Append-only: rows are inserted, never updated or deleted. */
+export interface NeonLedgerTable {
+  id: string;
+  user_id: string;
+  /** Signed: credits above zero, debits below. */
+  amount: number;
+  balance_after: number;
+  reason: string;
+  reference: string | null;
+  created_at: string;
+}
+
 export interface Database {
   meta: MetaTable;
   users: UsersTable;
@@ -235,4 +328,15 @@ export interface Database {
   categories: CategoriesTable;
   roles: RolesTable;
   member_roles: MemberRolesTable;
+  channel_permission_overrides: ChannelPermissionOverridesTable;
+  category_permission_overrides: CategoryPermissionOverridesTable;
+  channel_message_counters: ChannelMessageCountersTable;
+  messages: MessagesTable;
+  message_reactions: MessageReactionsTable;
+  channel_slow_mode: ChannelSlowModeTable;
+  sticker_packs: StickerPacksTable;
+  stickers: StickersTable;
+  sticker_pack_owners: StickerPackOwnersTable;
+  neon_balances: NeonBalancesTable;
+  neon_ledger: NeonLedgerTable;
 }
