@@ -15,7 +15,6 @@ import { invites } from './0022_invites.js';
 import { categories } from './0023_categories.js';
 import { channelLayout } from './0024_channel_layout.js';
 import { roles } from './0025_roles.js';
-import { permissionOverrides } from './0026_permission_overrides.js';
 import { messages } from './0030_messages.js';
 import { stickers } from './0031_stickers.js';
 import { neonWallet } from './0032_neon_wallet.js';
@@ -38,7 +37,6 @@ export const migrations: Record<string, Migration> = {
   '0023_categories': categories,
   '0024_channel_layout': channelLayout,
   '0025_roles': roles,
-  '0026_permission_overrides': permissionOverrides,
   '0030_messages': messages,
   '0031_stickers': stickers,
   '0032_neon_wallet': neonWallet,
