@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { twemojiAssets } from './messaging/emoji/twemojiAssets';
+import { twemojiAssets } from './messaging/emoji/twemojiAssets.js';
 
 export default defineConfig({
   plugins: [react(), twemojiAssets()],

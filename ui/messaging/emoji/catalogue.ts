@@ -1,5 +1,5 @@
-import { EMOJI_CATEGORIES } from './catalogue.data';
-import { twemojiFile } from './twemoji';
+import { EMOJI_CATEGORIES } from './catalogue.data.js';
+import { twemojiFile } from './twemoji.js';
 
 export { EMOJI_CATEGORIES };
 export type { EmojiCategoryData } from './catalogueTypes';

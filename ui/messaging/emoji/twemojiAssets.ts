@@ -5,8 +5,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import type { Plugin } from 'vite';
-import { bundledEmojiFiles } from './catalogue';
-import { LOCAL_EMOJI_BASE } from './twemoji';
+import { bundledEmojiFiles } from './catalogue.js';
+import { LOCAL_EMOJI_BASE } from './twemoji.js';
 
 function svgDirectory(): string {
   const require = createRequire(import.meta.url);
