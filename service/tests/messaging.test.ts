@@ -272,6 +272,7 @@ describe('doors', () => {
       ['GET', `/chat/channels/${channel.id}/pins`],
       ['GET', `/channels/${channel.id}/slowmode`],
       ['PUT', `/channels/${channel.id}/slowmode`, { seconds: 5 }],
+      ['POST', '/stickers/kavrim-basics-smile/send', { channelId: channel.id }],
     ];
     for (const [method, path, body] of doors) {
       const res = await api(stranger, method, path, body);
