@@ -25,11 +25,14 @@ export function CodeStep(props: Props) {
         {t('otp.subtitle', 'We sent a 6-digit code to {{email}}', { email: props.email })}
       </p>
       <CodeBoxes digits={props.digits} onChange={props.onDigits} onSubmit={props.onVerify} disabled={props.busy} />
+      {/* The message line is always there, so a message appearing moves nothing below it. */}
       {props.codeError ? (
-        <span className="auth-field-error auth-code-error" role="alert" data-testid="code-error">
+        <span className="auth-field-message auth-field-error auth-code-error" role="alert" data-testid="code-error">
           {props.codeError}
         </span>
-      ) : null}
+      ) : (
+        <span className="auth-field-message auth-code-error" />
+      )}
       <button type="button" className="auth-primary" disabled={props.busy} onClick={props.onVerify}>
         {props.busy ? t('common.loading', 'Loading...') : t('otp.verify', 'Verify')}
       </button>

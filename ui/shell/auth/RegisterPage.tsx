@@ -207,8 +207,8 @@ export function RegisterPage() {
 
       {step === 'details' ? (
         <form className="auth-form" onSubmit={register} noValidate>
-          <Field label={t('auth.email', 'Email')}>
-            <input type="email" name="email" value={email} readOnly />
+          <Field label={t('auth.email', 'Email')} inline>
+            <input type="email" name="email" value={email} readOnly tabIndex={-1} />
           </Field>
           <Field
             label={t('auth.username', 'Username')}
@@ -266,13 +266,15 @@ export function RegisterPage() {
               />
             </span>
           </label>
-          <button type="submit" className="auth-primary" disabled={busy || !termsConsent || !kvkkConsent}>
-            {busy ? t('common.loading', 'Loading...') : t('auth.register', 'Register')}
-          </button>
-          <button type="button" className="auth-text-button" onClick={back}>
-            {'← '}
-            {t('common.back', 'Back')}
-          </button>
+          <div className="auth-actions">
+            <button type="button" className="auth-text-button" onClick={back}>
+              {'← '}
+              {t('common.back', 'Back')}
+            </button>
+            <button type="submit" className="auth-primary" disabled={busy || !termsConsent || !kvkkConsent}>
+              {busy ? t('common.loading', 'Loading...') : t('auth.register', 'Register')}
+            </button>
+          </div>
         </form>
       ) : null}
 

@@ -48,7 +48,7 @@ export function Splash() {
   const determinate = progress >= 0;
   return (
     <div className="splash" data-stage={stage} data-testid="splash" aria-live="polite">
-      <div className="splash-glow" />
+      <div className="splash-glow" aria-hidden="true" />
       <div className="splash-particles" aria-hidden="true">
         {Array.from({ length: 14 }, (_, i) => (
           <span key={i} style={{ ['--i' as string]: i }} />
@@ -61,7 +61,7 @@ export function Splash() {
           <KavrimMark size={84} />
         </div>
         <div className="splash-word">KAVRIM</div>
-        <div className={`splash-bar${determinate ? '' : ' splash-bar-sweep'}`}>
+        <div className={`splash-bar${determinate ? '' : ' splash-bar-sweep'}`} aria-hidden="true">
           <div className="splash-bar-fill" style={determinate ? { width: `${progress}%` } : undefined} />
         </div>
         <div className={`splash-status${fading ? ' splash-status-fading' : ''}`} data-testid="splash-status">
