@@ -33,6 +33,12 @@ export type OtpType = 'register' | 'reset' | 'change';
 
 export const OTP_TYPES: readonly OtpType[] = ['register', 'reset', 'change'];
 
+/**
+ * What a code the service sends may be for: the client's purposes, plus "oauth", the proof of an
+ * address the local Google/Steam stand-in asks for on its own pages (never requested through the API).
+ */
+export type CodePurpose = OtpType | 'oauth';
+
 /** Seconds before another code may be requested for the same address and purpose. */
 export const OTP_RESEND_COOLDOWN_SECONDS = 60;
 
@@ -101,6 +107,6 @@ export interface OutboxMessage {
   text: string;
   /** The one-time code the message carries. */
   code: string;
-  type: OtpType;
+  type: CodePurpose;
   createdAt: string;
 }

@@ -1,4 +1,5 @@
 import fs from 'node:fs';
+import type { IncomingMessage } from 'node:http';
 import Fastify, { type FastifyInstance } from 'fastify';
 import fastifyCors from '@fastify/cors';
 import fastifyStatic from '@fastify/static';
@@ -10,6 +11,10 @@ import { healthRoutes } from './health/routes.js';
 import { attachRealtime } from './realtime/RealtimeHub.js';
 import { loggerOptions } from './http/requestLog.js';
 import { installJsonParser } from './http/jsonBody.js';
+import { deadlineOptions } from './http/deadlines.js';
+import { hostChecker, installHostCheck } from './http/hostCheck.js';
+import { installPageSecurity } from './http/pageSecurity.js';
+import { throttlePlugin } from './throttle/plugin.js';
 import { installErrorHandler } from './errors/errorHandler.js';
 import { apiError } from './errors/catalogue.js';
 import { authCore } from './auth/plugin.js';
@@ -35,6 +40,7 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   const app = Fastify({
     logger: loggerOptions(process.env, logStream),
     bodyLimit: config.bodyLimitBytes,
+    ...deadlineOptions(config),
   });
   app.decorate('db', db);
   app.decorate('config', config);
@@ -44,6 +50,12 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   installJsonParser(app);
 
   installErrorHandler(app);
+  // Only our own host names are answered (DNS rebinding), Socket.IO included (see attachRealtime).
+  const hostAllowed = hostChecker(config.allowedHosts, config.host);
+  app.decorate('hostAllowed', hostAllowed);
+  installHostCheck(app, hostAllowed);
+  installPageSecurity(app, mediaOriginsOf(config.mediaUrl));
+  await app.register(throttlePlugin);
 
   // The desktop host's page (kavrim-app://localhost) and the Vite dev server call across origins.
   await app.register(fastifyCors, {
@@ -79,8 +91,21 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   return app;
 }
 
+/** The media server's address in both schemes a browser reaches it by (signalling and HTTP). */
+function mediaOriginsOf(mediaUrl: string): string[] {
+  try {
+    const url = new URL(mediaUrl);
+    const secure = url.protocol === 'wss:' || url.protocol === 'https:';
+    return [`${secure ? 'wss' : 'ws'}://${url.host}`, `${secure ? 'https' : 'http'}://${url.host}`];
+  } catch {
+    return [];
+  }
+}
+
 declare module 'fastify' {
   interface FastifyInstance {
+    /** True when a request's Host header names this service (`KAVRIM_ALLOWED_HOSTS`). */
+    hostAllowed: (req: IncomingMessage) => boolean;
     db: Db;
     config: ServiceConfig;
     redis: RedisConnection | null;

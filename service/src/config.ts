@@ -17,10 +17,28 @@ export interface ServiceConfig {
   accessTokenTtlSeconds: number;
   /** Lifetime of a refresh token (and so of an idle session) in seconds. */
   refreshTokenTtlSeconds: number;
+  /** Seconds in which a just-exchanged refresh token still yields the same new pair (simultaneous refreshes). */
+  refreshGraceSeconds: number;
   /** Largest accepted JSON body in bytes. */
   bodyLimitBytes: number;
   /** Largest accepted uploaded file in bytes. */
   uploadLimitBytes: number;
+  /** Bytes one user may upload in any 24 hours. */
+  uploadDailyLimitBytes: number;
+  /** Host names (without port) requests may be addressed to; anything else is refused (DNS rebinding). */
+  allowedHosts: string[];
+  /** Deadlines in milliseconds: request headers, a whole request with its body, a connection without traffic. */
+  headersTimeoutMs: number;
+  requestTimeoutMs: number;
+  idleTimeoutMs: number;
+  /** The media (LiveKit) server the browser page may connect to, named in the page's security policy. */
+  mediaUrl: string;
+  /** The local Google/Steam sign-in stand-in pages. */
+  oauthStandIn: boolean;
+  /** Throttles of guessing and of clients that call too often. */
+  throttle: ThrottleConfig;
+  /** Events one realtime connection may send per second (sustained; bursts up to twice that). */
+  realtimeEventsPerSecond: number;
   /** Fill an empty data folder with the demo world at start. */
   seedDemo: boolean;
   /** Password of the demo accounts; empty generates a random one. */
@@ -33,6 +51,15 @@ export interface ServiceConfig {
   redisUrl: string | null;
   /** Prefix of every Redis key and channel, so that several installations can share one Redis. */
   redisPrefix: string;
+}
+
+export interface ThrottleConfig {
+  /** Failed sign-ins per address in 15 minutes before sign-in is refused for that address. */
+  loginFailuresPerAddress: number;
+  /** Requests per minute one client (address) may make to each sign-in, code and reset endpoint. */
+  authRequestsPerClientPerMinute: number;
+  /** One-time codes one address may receive in 24 hours. */
+  codesPerAddressPerDay: number;
 }
 
 export class ConfigError extends Error {}
@@ -57,8 +84,22 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     tokenSecret: readSecret(env.KAVRIM_TOKEN_SECRET),
     accessTokenTtlSeconds: readPositiveInt(env, 'KAVRIM_ACCESS_TOKEN_TTL', 15 * 60),
     refreshTokenTtlSeconds: readPositiveInt(env, 'KAVRIM_REFRESH_TOKEN_TTL', 30 * 24 * 60 * 60),
+    refreshGraceSeconds: readPositiveInt(env, 'KAVRIM_REFRESH_GRACE', 10),
     bodyLimitBytes: readPositiveInt(env, 'KAVRIM_BODY_LIMIT', 1024 * 1024),
     uploadLimitBytes: readPositiveInt(env, 'KAVRIM_UPLOAD_LIMIT', 25 * 1024 * 1024),
+    uploadDailyLimitBytes: readPositiveInt(env, 'KAVRIM_UPLOAD_DAILY_LIMIT', 500 * 1024 * 1024),
+    allowedHosts: readAllowedHosts(env.KAVRIM_ALLOWED_HOSTS),
+    headersTimeoutMs: readPositiveInt(env, 'KAVRIM_HEADERS_TIMEOUT', 15) * 1000,
+    requestTimeoutMs: readPositiveInt(env, 'KAVRIM_REQUEST_TIMEOUT', 300) * 1000,
+    idleTimeoutMs: readPositiveInt(env, 'KAVRIM_IDLE_TIMEOUT', 60) * 1000,
+    mediaUrl: env.KAVRIM_MEDIA_URL || 'ws://127.0.0.1:7880',
+    oauthStandIn: env.KAVRIM_OAUTH_STANDIN !== '0',
+    throttle: {
+      loginFailuresPerAddress: readPositiveInt(env, 'KAVRIM_LOGIN_FAILURE_LIMIT', 10),
+      authRequestsPerClientPerMinute: readPositiveInt(env, 'KAVRIM_AUTH_RATE_LIMIT', 60),
+      codesPerAddressPerDay: readPositiveInt(env, 'KAVRIM_CODES_PER_DAY', 10),
+    },
+    realtimeEventsPerSecond: readPositiveInt(env, 'KAVRIM_REALTIME_EVENT_RATE', 20),
     databaseUrl: readUrl(env, 'KAVRIM_DATABASE_URL', ['postgres:', 'postgresql:']),
     databasePoolSize: readPositiveInt(env, 'KAVRIM_DATABASE_POOL', 10),
     redisUrl: readUrl(env, 'KAVRIM_REDIS_URL', ['redis:', 'rediss:']),
@@ -97,6 +138,22 @@ function readRedisPrefix(raw: string | undefined): string {
     throw new ConfigError('KAVRIM_REDIS_PREFIX may hold only letters, digits, ".", "_" and "-" (at most 64)');
   }
   return raw;
+}
+
+/** Loopback names by default; a public deployment names its own (comma-separated, no ports). */
+function readAllowedHosts(raw: string | undefined): string[] {
+  const names = (raw ?? 'localhost,127.0.0.1,[::1]')
+    .split(',')
+    .map((name) => name.trim().toLowerCase())
+    .filter(Boolean);
+  for (const name of names) {
+    if (!/^(\[[0-9a-f:.]+\]|[a-z0-9.-]+)$/.test(name)) {
+      throw new ConfigError(
+        `KAVRIM_ALLOWED_HOSTS holds "${name}", which is not a host name (give names without ports)`,
+      );
+    }
+  }
+  return names;
 }
 
 function readSecret(raw: string | undefined): string | null {

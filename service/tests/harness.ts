@@ -54,7 +54,10 @@ export async function startTestService(
       ? { redisUrl: sharedBackends.redisUrl, redisPrefix: schema?.name ?? path.basename(dataDir) }
       : {}),
   };
-  const config = { ...loadConfig({}), port: 0, dataDir, dev: true, uiDir: null, ...backends, ...overrides };
+  const defaults = loadConfig({});
+  // Suites register many users from one address: the per-client throttle is for tests that name it.
+  const throttle = { ...defaults.throttle, authRequestsPerClientPerMinute: 100_000 };
+  const config = { ...defaults, port: 0, dataDir, dev: true, uiDir: null, throttle, ...backends, ...overrides };
   let service: RunningService;
   try {
     service = await startService(config, options);

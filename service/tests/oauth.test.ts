@@ -9,18 +9,38 @@ beforeAll(async () => {
 });
 afterAll(async () => svc.close());
 
-async function startPage(path: string): Promise<{ html: string; state: string; headers: Headers }> {
+type Provider = 'google' | 'steam';
+type Source = 'desktop' | 'web';
+
+async function page(path: string): Promise<{ status: number; html: string; headers: Headers }> {
   const res = await fetch(`${svc.url}/api/v1${path}`);
-  expect(res.status).toBe(200);
-  const html = await res.text();
-  const state = /name="state" value="([^"]+)"/.exec(html)?.[1];
-  if (!state) throw new Error('no state on the start page');
-  return { html, state, headers: res.headers };
+  return { status: res.status, html: await res.text(), headers: res.headers };
 }
 
-async function complete(query: Record<string, string>): Promise<{ status: number; html: string }> {
-  const res = await fetch(`${svc.url}/api/v1/auth/oauth/local/complete?${new URLSearchParams(query)}`);
-  return { status: res.status, html: await res.text() };
+function stateIn(html: string): string {
+  const state = /name="state" value="([^"]+)"/.exec(html)?.[1];
+  if (!state) throw new Error('no state on the page');
+  return state;
+}
+
+const startPath = (provider: Provider, source: Source): string =>
+  provider === 'google' ? `/auth/google/start?source=${source}` : `/auth/steam?source=${source}`;
+
+/** The whole stand-in flow: start page, code to the address, code page, completion page. */
+async function signInThroughStandIn(
+  provider: Provider,
+  source: Source,
+  email: string,
+  name = '',
+): Promise<{ status: number; html: string }> {
+  const start = await page(startPath(provider, source));
+  const fields = { provider, source, email, name };
+  const codePage = await page(
+    `/auth/oauth/local/code?${new URLSearchParams({ ...fields, state: stateIn(start.html) })}`,
+  );
+  expect(codePage.status).toBe(200);
+  const code = await latestCode(svc.url, email, 'oauth');
+  return page(`/auth/oauth/local/complete?${new URLSearchParams({ ...fields, state: stateIn(codePage.html), code })}`);
 }
 
 function deepLinkIn(html: string): URL {
@@ -31,22 +51,14 @@ function deepLinkIn(html: string): URL {
 
 describe('OAuth stand-in', () => {
   it('says it is a local stand-in and sends no referrer and no caching', async () => {
-    const { html, headers } = await startPage('/auth/google/start?source=desktop');
+    const { html, headers } = await page('/auth/google/start?source=desktop');
     expect(html).toContain('no Google sign-in configured');
     expect(headers.get('cache-control')).toBe('no-store');
     expect(headers.get('referrer-policy')).toBe('no-referrer');
   });
 
   it('registers a new Google identity through the profile deep link, then signs it in with tokens', async () => {
-    const { state } = await startPage('/auth/google/start?source=desktop');
-    const first = await complete({
-      provider: 'google',
-      source: 'desktop',
-      state,
-      identity: 'new',
-      email: 'g.user@example.test',
-      name: 'G User',
-    });
+    const first = await signInThroughStandIn('google', 'desktop', 'g.user@example.test', 'G User');
     const link = deepLinkIn(first.html);
     expect(link.protocol).toBe('kavrim:');
     expect(link.host + link.pathname).toBe('auth/callback');
@@ -55,7 +67,7 @@ describe('OAuth stand-in', () => {
     expect(link.searchParams.get('provider')).toBe('google');
     const oauthToken = link.searchParams.get('oauth_profile_token')!;
 
-    // The provider vouched for the address: no code is needed.
+    // The stand-in proved the address with a code: registration needs no second one.
     const registered = await call(svc.url, 'POST', '/auth/register', {
       body: {
         email: 'g.user@example.test',
@@ -70,14 +82,10 @@ describe('OAuth stand-in', () => {
     const me = await call(svc.url, 'GET', '/auth/me', { token: registered.body.tokens.accessToken });
     expect(me.body.googleId).toEqual(expect.any(String));
 
-    const again = await startPage('/auth/google/start?source=desktop');
-    expect(again.html).toContain('g.user@example.test');
-    const second = await complete({
-      provider: 'google',
-      source: 'desktop',
-      state: again.state,
-      identity: me.body.googleId,
-    });
+    // Signing in again proves the address again and finds the same identity.
+    // (The 60 s resend cooldown is waited out by removing the used code.)
+    await svc.app.db.deleteFrom('one_time_codes').where('type', '=', 'oauth').execute();
+    const second = await signInThroughStandIn('google', 'desktop', 'g.user@example.test');
     const signedIn = deepLinkIn(second.html);
     expect([...signedIn.searchParams.keys()]).toEqual(['token', 'refresh', 'new']);
     const viaLink = await call(svc.url, 'GET', '/auth/me', { token: signedIn.searchParams.get('token')! });
@@ -101,8 +109,7 @@ describe('OAuth stand-in', () => {
   });
 
   it('makes a Steam registration prove an e-mail with a code', async () => {
-    const { state } = await startPage('/auth/steam?source=desktop');
-    const done = await complete({ provider: 'steam', source: 'desktop', state, identity: 'new', name: 'Steamer' });
+    const done = await signInThroughStandIn('steam', 'desktop', 'steam.owner@example.test', 'Steamer');
     const link = deepLinkIn(done.html);
     expect(link.searchParams.get('email')).toBe('');
     expect(link.searchParams.get('provider')).toBe('steam');
@@ -127,31 +134,15 @@ describe('OAuth stand-in', () => {
     expect(me.body.steamId).toMatch(/^7656119\d{10}$/);
   });
 
-  it('links a Google identity to the account that already has its address', async () => {
+  it('links a Google identity to the account that already has its address once the address is proven', async () => {
     const user = await createUser(svc.url, { email: 'existing@example.test' });
-    const { state } = await startPage('/auth/google/start?source=desktop');
-    const done = await complete({
-      provider: 'google',
-      source: 'desktop',
-      state,
-      identity: 'new',
-      email: 'existing@example.test',
-      name: 'Ex',
-    });
+    const done = await signInThroughStandIn('google', 'desktop', 'existing@example.test', 'Ex');
     const token = deepLinkIn(done.html).searchParams.get('token')!;
     expect((await call(svc.url, 'GET', '/auth/me', { token })).body.id).toBe(user.user.id);
   });
 
   it('hands a browser pop-up its result in the title and by message', async () => {
-    const { state } = await startPage('/auth/google/start?source=web');
-    const done = await complete({
-      provider: 'google',
-      source: 'web',
-      state,
-      identity: 'new',
-      email: 'popup@example.test',
-      name: 'Pop',
-    });
+    const done = await signInThroughStandIn('google', 'web', 'popup@example.test', 'Pop');
     const title = /document\.title = "kavrim-oauth-profile:([^"]+)"/.exec(done.html)?.[1];
     expect(title).toBeTruthy();
     const payload = JSON.parse(Buffer.from(title!, 'base64').toString('utf8'));
@@ -168,17 +159,15 @@ describe('OAuth stand-in', () => {
   it.each([
     ['a used state', true],
     ['an unknown state', false],
-  ])('refuses a completion with %s', async (_name, reuse) => {
-    const { state } = await startPage('/auth/steam?source=desktop');
-    if (reuse) await complete({ provider: 'steam', source: 'desktop', state, identity: 'new', name: 'Once' });
-    const res = await complete({
-      provider: 'steam',
-      source: 'desktop',
-      state: reuse ? state : 'forged',
-      identity: 'new',
-      name: 'Twice',
-    });
+  ])('refuses a code request with %s', async (_name, reuse) => {
+    const start = await page('/auth/steam?source=desktop');
+    const query = { provider: 'steam', source: 'desktop', email: 'once@example.test', name: 'Once' };
+    const state = stateIn(start.html);
+    if (reuse) await page(`/auth/oauth/local/code?${new URLSearchParams({ ...query, state })}`);
+    const res = await page(
+      `/auth/oauth/local/code?${new URLSearchParams({ ...query, state: reuse ? state : 'forged' })}`,
+    );
     expect(res.status).toBe(400);
-    expect(res.html).not.toContain('kavrim://');
+    expect(res.html).not.toContain('name="code"');
   });
 });

@@ -156,9 +156,12 @@ describe('realtime handshake', () => {
       },
     ],
     [
-      'reusing a rotated refresh token',
+      'reusing a rotated refresh token after its successor',
       async (u: CreatedUser) => {
-        await postJson(svc.url, '/auth/refresh', { refreshToken: u.refreshToken });
+        const next = await postJson<{ tokens: { refreshToken: string } }>(svc.url, '/auth/refresh', {
+          refreshToken: u.refreshToken,
+        });
+        await postJson(svc.url, '/auth/refresh', { refreshToken: next.tokens.refreshToken });
         await call(svc.url, 'POST', '/auth/refresh', { body: { refreshToken: u.refreshToken } });
       },
     ],

@@ -23,9 +23,10 @@ describe('refresh tokens', () => {
     expect((await call(svc.url, 'GET', '/auth/me', { token: second.body.tokens.accessToken })).status).toBe(200);
   });
 
-  it('ends the whole session when a rotated token is used again', async () => {
+  it('ends the whole session when a rotated token is used again after its successor', async () => {
     const user = await createUser(svc.url);
-    const rotated = await refresh(user.refreshToken);
+    const successor = await refresh(user.refreshToken);
+    const rotated = await refresh(successor.body.tokens.refreshToken);
     const reuse = await refresh(user.refreshToken);
     expect(reuse.body).toEqual({
       statusCode: 401,
@@ -41,8 +42,9 @@ describe('refresh tokens', () => {
   it('leaves other sessions of the same user alone on reuse', async () => {
     const user = await createUser(svc.url);
     const laptop = await login(svc.url, user.user.email, user.password);
-    await refresh(user.refreshToken);
-    await refresh(user.refreshToken);
+    const next = await refresh(user.refreshToken);
+    await refresh(next.body.tokens.refreshToken);
+    expect((await refresh(user.refreshToken)).status).toBe(401);
     expect((await call(svc.url, 'GET', '/auth/me', { token: laptop.accessToken })).status).toBe(200);
   });
 

@@ -1,5 +1,5 @@
 import crypto from 'node:crypto';
-import { OTP_RESEND_COOLDOWN_SECONDS, type OtpType } from '@kavrim/contract';
+import { OTP_RESEND_COOLDOWN_SECONDS, type CodePurpose } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import { apiError } from '../errors/catalogue.js';
 import { hashToken, randomToken } from './tokenHash.js';
@@ -30,7 +30,7 @@ export class OneTimeCodes {
   ) {}
 
   /** Issues a new code, replacing any earlier one for the same address and purpose. */
-  async issue(email: string, type: OtpType): Promise<string> {
+  async issue(email: string, type: CodePurpose): Promise<string> {
     const address = email.toLowerCase();
     const now = Date.now();
     const latest = await this.db
@@ -69,7 +69,7 @@ export class OneTimeCodes {
   }
 
   /** Checks a code; on success it is used up and a verification token is returned. */
-  async verify(email: string, type: OtpType, code: string): Promise<string> {
+  async verify(email: string, type: CodePurpose, code: string): Promise<string> {
     const address = email.toLowerCase();
     const row = await this.db
       .selectFrom('one_time_codes')
@@ -113,8 +113,22 @@ export class OneTimeCodes {
     return token;
   }
 
+  /** Fails unless the verification token is good for this address and purpose; uses nothing up. */
+  async checkVerification(email: string, type: CodePurpose, token: string): Promise<void> {
+    const row = await this.db
+      .selectFrom('verification_tokens')
+      .select('token_hash')
+      .where('token_hash', '=', hashToken(token))
+      .where('email', '=', email.toLowerCase())
+      .where('type', '=', type)
+      .where('used_at', 'is', null)
+      .where('expires_at', '>', new Date().toISOString())
+      .executeTakeFirst();
+    if (!row) throw apiError('VERIFICATION_INVALID');
+  }
+
   /** Uses up a verification token for this address and purpose, or fails. */
-  async consumeVerification(email: string, type: OtpType, token: string): Promise<void> {
+  async consumeVerification(email: string, type: CodePurpose, token: string): Promise<void> {
     const result = await this.db
       .updateTable('verification_tokens')
       .set({ used_at: new Date().toISOString() })
@@ -128,12 +142,12 @@ export class OneTimeCodes {
   }
 
   /** Checks and uses up a code directly, for flows that need no token in between (password change). */
-  async consumeCode(email: string, type: OtpType, code: string): Promise<void> {
+  async consumeCode(email: string, type: CodePurpose, code: string): Promise<void> {
     const token = await this.verify(email, type, code);
     await this.consumeVerification(email, type, token);
   }
 
-  private hashCode(email: string, type: OtpType, code: string): string {
+  private hashCode(email: string, type: CodePurpose, code: string): string {
     return crypto.createHmac('sha256', this.key).update(`${type}:${email}:${code}`).digest('base64url');
   }
 }

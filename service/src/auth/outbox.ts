@@ -1,11 +1,12 @@
 import type { FastifyBaseLogger } from 'fastify';
-import type { OtpType, OutboxMessage } from '@kavrim/contract';
+import type { CodePurpose, OutboxMessage } from '@kavrim/contract';
 import { newId } from '../shared/ids.js';
 
-const SUBJECTS: Record<OtpType, string> = {
+const SUBJECTS: Record<CodePurpose, string> = {
   register: 'Your Kavrim verification code',
   reset: 'Reset your Kavrim password',
   change: 'Confirm your Kavrim password change',
+  oauth: 'Confirm your address to sign in to Kavrim',
 };
 
 /**
@@ -23,7 +24,7 @@ export class DevOutbox {
     private readonly limit = 500,
   ) {}
 
-  sendCode(to: string, type: OtpType, code: string): void {
+  sendCode(to: string, type: CodePurpose, code: string): void {
     const message: OutboxMessage = {
       id: newId(),
       to,

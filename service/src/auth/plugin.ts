@@ -20,7 +20,12 @@ export const authCore: FastifyPluginAsync = fp(
     app.decorate('verifyAccessToken', issuer.verify);
     app.decorate(
       'sessions',
-      new SessionService(app.db, issuer, { refreshTtlSeconds: app.config.refreshTokenTtlSeconds }),
+      new SessionService(app.db, issuer, {
+        refreshTtlSeconds: app.config.refreshTokenTtlSeconds,
+        rotationGraceSeconds: app.config.refreshGraceSeconds,
+        // Its own key, derived from the secret like the code key below.
+        successorKey: crypto.createHmac('sha256', secret).update('kavrim refresh successors').digest(),
+      }),
     );
     // Codes get their own key derived from the secret, so neither use can help attack the other.
     const codeKey = crypto.createHmac('sha256', secret).update('kavrim one-time codes').digest();

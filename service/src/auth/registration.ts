@@ -17,6 +17,9 @@ export async function registerAccount(app: FastifyInstance, body: RegisterReques
   const providerProvedEmail =
     profile?.provider === 'google' && !!profile.email && profile.email.toLowerCase() === body.email.toLowerCase();
   if (!providerProvedEmail && !body.verificationToken) throw apiError('VERIFICATION_INVALID');
+  // The proof comes first: without it, "taken" answers would tell anyone which addresses and
+  // names have accounts.
+  if (!providerProvedEmail) await app.oneTimeCodes.checkVerification(body.email, 'register', body.verificationToken!);
   if (await findUserByEmail(app.db, body.email)) throw apiError('EMAIL_TAKEN');
   if (await usernameTaken(app.db, body.username)) throw apiError('USERNAME_TAKEN');
 

@@ -22,6 +22,7 @@ import {
   usernameTaken,
 } from './users.js';
 import { registerAccount } from './registration.js';
+import { ensureWithin, perClientLimit } from '../throttle/plugin.js';
 import {
   changePasswordBody,
   completeSetupBody,
@@ -36,30 +37,43 @@ import {
 
 const ok = { success: true } as const;
 
+const LOGIN_WINDOW_MS = 15 * 60 * 1000;
+const DAY_MS = 24 * 60 * 60 * 1000;
+
 function deviceFacts(req: FastifyRequest): { deviceInfo: string | null; ipAddress: string | null } {
   const agent = req.headers['user-agent'];
   return { deviceInfo: typeof agent === 'string' ? agent : null, ipAddress: req.ip ?? null };
 }
 
 export const authRoutes: FastifyPluginAsync = async (app) => {
-  app.post('/login', async (req): Promise<AuthResponse> => {
+  const limited = { config: perClientLimit(app) };
+  const { loginFailuresPerAddress, codesPerAddressPerDay } = app.config.throttle;
+
+  app.post('/login', limited, async (req): Promise<AuthResponse> => {
     const body = parseInput(loginBody, req.body);
+    // Failed sign-ins are counted per address, known or not, so that guessing one password is slow.
+    const failures = `login:${body.email.toLowerCase()}`;
+    await ensureWithin(app.throttles, failures, loginFailuresPerAddress, LOGIN_WINDOW_MS);
     const user = await findUserByEmail(app.db, body.email);
     // Unknown addresses still pay for a hash so that timing does not tell which addresses exist.
     const valid = await verifyPassword(body.password, user?.password_hash ?? (await dummyPasswordHash));
-    if (!user || !user.password_hash || !valid) throw apiError('INVALID_CREDENTIALS');
+    if (!user || !user.password_hash || !valid) {
+      await app.throttles.hit(failures, loginFailuresPerAddress, LOGIN_WINDOW_MS);
+      throw apiError('INVALID_CREDENTIALS');
+    }
+    await app.throttles.reset(failures);
     const { accessToken, refreshToken } = await app.sessions.open(user.id, deviceFacts(req));
     return { tokens: { accessToken, refreshToken }, user: toSignedInUser(user) };
   });
 
-  app.post('/register', async (req): Promise<AuthResponse> => {
+  app.post('/register', limited, async (req): Promise<AuthResponse> => {
     const body = parseInput(registerBody, req.body);
     const user = await registerAccount(app, body);
     const { accessToken, refreshToken } = await app.sessions.open(user.id, deviceFacts(req));
     return { tokens: { accessToken, refreshToken }, user: toSignedInUser(user) };
   });
 
-  app.post('/otp/send', async (req) => {
+  app.post('/otp/send', limited, async (req) => {
     const body = parseInput(otpSendBody, req.body);
     const type = body.type as OtpType;
     let email = body.email;
@@ -69,24 +83,27 @@ export const authRoutes: FastifyPluginAsync = async (app) => {
       const user = claims && (await findUserById(app.db, claims.userId));
       if (!user) throw apiError('UNAUTHORIZED');
       email = user.email;
-    } else {
-      const existing = await findUserByEmail(app.db, email);
-      if (type === 'register' && existing) throw apiError('EMAIL_TAKEN');
-      // A reset for an unknown address answers like any other so that addresses cannot be probed.
-      if (type === 'reset' && !existing) return ok;
+    } else if (type === 'register' && (await findUserByEmail(app.db, email))) {
+      throw apiError('EMAIL_TAKEN');
     }
+    const known = type !== 'reset' || Boolean(await findUserByEmail(app.db, email));
+    const daily = `codes:${email.toLowerCase()}`;
+    await ensureWithin(app.throttles, daily, codesPerAddressPerDay, DAY_MS);
+    // A reset code for an unknown address is made (and waits out the cooldown) like any other but
+    // never sent, so that the answers, the 429s included, do not tell which addresses exist.
     const code = await app.oneTimeCodes.issue(email, type);
-    app.outbox.sendCode(email, type, code);
+    await app.throttles.hit(daily, codesPerAddressPerDay, DAY_MS);
+    if (known) app.outbox.sendCode(email, type, code);
     return ok;
   });
 
-  app.post('/otp/verify', async (req): Promise<OtpVerifyResponse> => {
+  app.post('/otp/verify', limited, async (req): Promise<OtpVerifyResponse> => {
     const body = parseInput(otpVerifyBody, req.body);
     const verificationToken = await app.oneTimeCodes.verify(body.email, body.type as OtpType, body.code);
     return { verificationToken };
   });
 
-  app.post('/reset-password', async (req) => {
+  app.post('/reset-password', limited, async (req) => {
     const body = parseInput(resetPasswordBody, req.body);
     await app.oneTimeCodes.consumeVerification(body.email, 'reset', body.verificationToken);
     const user = await findUserByEmail(app.db, body.email);
@@ -97,7 +114,7 @@ export const authRoutes: FastifyPluginAsync = async (app) => {
     return ok;
   });
 
-  app.post('/refresh', async (req): Promise<RefreshResponse> => {
+  app.post('/refresh', limited, async (req): Promise<RefreshResponse> => {
     const body = parseInput(refreshBody, req.body);
     const tokens = await app.sessions.rotate(body.refreshToken, { ipAddress: req.ip ?? null });
     return { tokens };

@@ -40,12 +40,7 @@ export const changePasswordBody = z.object({
 
 export const completeSetupBody = z.object({
   username: fields.username.optional(),
-  displayName: z
-    .string({ error: 'must be a text' })
-    .trim()
-    .min(1)
-    .max(32, { error: 'must be at most 32 characters' })
-    .optional(),
+  displayName: fields.displayName.optional(),
 });
 
 export const sessionParams = z.object({ id: z.string().min(1).max(64) });

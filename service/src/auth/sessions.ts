@@ -1,3 +1,4 @@
+import crypto from 'node:crypto';
 import type { AuthTokens, SessionRecord } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import type { AccessTokenIssuer } from './accessTokens.js';
@@ -7,7 +8,13 @@ import { apiError } from '../errors/catalogue.js';
 
 export interface SessionOptions {
   refreshTtlSeconds: number;
+  /** Key the successor of a refresh token is derived with (see `rotate`). */
+  successorKey: Uint8Array;
+  /** Seconds in which a just-exchanged refresh token may be presented again (two tabs refreshing at once). */
+  rotationGraceSeconds?: number;
 }
+
+export const ROTATION_GRACE_SECONDS = 10;
 
 export interface DeviceFacts {
   deviceInfo?: string | null;
@@ -53,7 +60,21 @@ export class SessionService {
     return { sessionId, accessToken, refreshToken };
   }
 
-  /** Exchanges a refresh token for a new pair. A token that was already exchanged ends its session. */
+  /**
+   * The refresh token that follows `token`. Derived, not drawn, so that the same token presented
+   * twice within the grace period yields the same successor on any process, with nothing stored;
+   * without the key it is as unpredictable as a random one.
+   */
+  private successorOf(token: string): string {
+    return crypto.createHmac('sha256', this.options.successorKey).update(token).digest('base64url');
+  }
+
+  /**
+   * Exchanges a refresh token for a new pair. A token that was already exchanged ends its session,
+   * except within a short grace period while its successor is still the session's current token:
+   * that is two tabs (or a retried request) refreshing at once, and both get the same new refresh
+   * token. A replay after the successor was used, or after the grace period, is taken as theft.
+   */
   async rotate(refreshToken: string, facts: DeviceFacts = {}): Promise<AuthTokens> {
     const hash = hashToken(refreshToken);
     const now = new Date();
@@ -68,10 +89,12 @@ export class SessionService {
       if (!session) {
         const reused = await trx
           .selectFrom('session_refresh_tokens')
-          .select('session_id')
+          .select(['session_id', 'rotated_at'])
           .where('token_hash', '=', hash)
           .executeTakeFirst();
         if (reused) {
+          const raced = await this.withinGrace(trx, reused.session_id, refreshToken, reused.rotated_at, now);
+          if (raced) return raced;
           // Someone holds a token that was already exchanged: either copy may be the thief's.
           const ended = await trx
             .updateTable('sessions')
@@ -85,10 +108,12 @@ export class SessionService {
         return null;
       }
       if (session.revoked_at || new Date(session.refresh_expires_at) <= now) return null;
-      const next = randomToken();
+      const next = this.successorOf(refreshToken);
       await trx
         .insertInto('session_refresh_tokens')
         .values({ token_hash: hash, session_id: session.id, rotated_at: now.toISOString() })
+        // Two processes exchanging the same token at once derive the same successor: one row does.
+        .onConflict((oc) => oc.column('token_hash').doNothing())
         .execute();
       await trx
         .updateTable('sessions')
@@ -107,6 +132,28 @@ export class SessionService {
     if (reusedSessionId) this.announceEnded([reusedSessionId]);
     if (!outcome) throw apiError('INVALID_REFRESH_TOKEN');
     return outcome;
+  }
+
+  /** The same new pair again when the presented token was exchanged a moment ago and its successor is unused. */
+  private async withinGrace(
+    trx: Db,
+    sessionId: string,
+    refreshToken: string,
+    rotatedAt: string,
+    now: Date,
+  ): Promise<AuthTokens | null> {
+    const graceMs = (this.options.rotationGraceSeconds ?? ROTATION_GRACE_SECONDS) * 1000;
+    if (now.getTime() - Date.parse(rotatedAt) > graceMs) return null;
+    const successor = this.successorOf(refreshToken);
+    const session = await trx
+      .selectFrom('sessions')
+      .select(['user_id', 'refresh_token_hash', 'revoked_at', 'refresh_expires_at'])
+      .where('id', '=', sessionId)
+      .executeTakeFirst();
+    if (!session || session.revoked_at || new Date(session.refresh_expires_at) <= now) return null;
+    if (session.refresh_token_hash !== hashToken(successor)) return null;
+    const accessToken = await this.tokens.sign({ userId: session.user_id, sessionId });
+    return { accessToken, refreshToken: successor };
   }
 
   /**

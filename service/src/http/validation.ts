@@ -27,6 +27,20 @@ function valueAt(input: unknown, path: PropertyKey[]): unknown {
   return current;
 }
 
+/**
+ * Characters a shown name may not hold: control characters, format characters (right-to-left
+ * overrides, zero-width spaces, byte-order marks, ...), line and paragraph separators, private
+ * use and the blank Hangul fillers. A zero-width joiner stays allowed between two pictographs,
+ * where it builds one emoji (family, profession and flag sequences).
+ */
+const INVISIBLE = /[\p{Cc}\p{Zl}\p{Zp}\p{Co}\u115F\u1160\u3164\uFFA0]|(?!\u200D)\p{Cf}/u;
+const JOINER_OUTSIDE_EMOJI = /(?<!\p{Extended_Pictographic}\uFE0F?)\u200D|\u200D(?!\p{Extended_Pictographic})/u;
+
+/** True when a name holds nothing a reader cannot see or that reorders the text around it. */
+export function isVisibleName(name: string): boolean {
+  return !INVISIBLE.test(name) && !JOINER_OUTSIDE_EMOJI.test(name);
+}
+
 /** Field rules shared by several routes; messages read after the field name. */
 export const fields = {
   email: z
@@ -50,4 +64,11 @@ export const fields = {
     .transform((s) => s.replace(/\s+/g, ''))
     .pipe(z.string().regex(/^[0-9]{6}$/, { error: 'must be 6 digits' })),
   token: z.string({ error: 'must be a text' }).min(1, { error: 'must not be empty' }).max(2048),
+  /** A name people see (display names, nicknames): 1-32 characters, none of them invisible. */
+  displayName: z
+    .string({ error: 'must be a text' })
+    .trim()
+    .min(1, { error: 'must not be empty' })
+    .max(32, { error: 'must be at most 32 characters' })
+    .refine(isVisibleName, { error: 'must not contain control or invisible characters' }),
 };

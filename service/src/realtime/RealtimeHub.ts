@@ -52,6 +52,8 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   const io: RealtimeServer = new Server(app.server, {
     serveClient: false,
     cors: { origin: app.config.corsOrigins, credentials: true },
+    // The same Host check as every HTTP route: a rebound name never reaches the realtime endpoint.
+    allowRequest: (req, callback) => callback(null, app.hostAllowed(req)),
   });
   const crossProcess = shareRealtimeAcrossProcesses(io, app.redis);
   const log = app.log.child({ module: 'realtime' });

@@ -21,6 +21,9 @@ const CHECK_MS = 50;
  * `PartNotFinished`, the file is closed and the partial file removed. Any failure removes the file.
  */
 export async function writePart(raw: IncomingMessage, part: Readable, target: string): Promise<void> {
+  // The multipart parser destroys a part whose form ended early, sometimes before it is handed
+  // over; a pipeline from it would never settle.
+  if (part.destroyed && !part.readableEnded) throw new PartNotFinished(!raw.complete);
   let timer: NodeJS.Timeout | null = null;
   const stop = (): void => {
     if (timer) clearInterval(timer);
@@ -40,7 +43,9 @@ export async function writePart(raw: IncomingMessage, part: Readable, target: st
   const onClose = (): void => {
     if (!raw.complete && !part.readableEnded) part.destroy(new PartNotFinished(true));
   };
-  raw.once('end', onBodyEnd);
+  // A small body has often arrived whole before the part is handed over.
+  if (raw.readableEnded) onBodyEnd();
+  else raw.once('end', onBodyEnd);
   raw.once('close', onClose);
   try {
     await pipeline(part, fs.createWriteStream(target, { flags: 'wx' }));

@@ -18,7 +18,8 @@ const LINK_FIRST_REFRESH_TTL_SECONDS = 60 * 60;
 /**
  * Signs in the account a provider identity belongs to, or, for an identity without one, issues
  * the one-time profile token the client finishes registration with. A Google identity whose
- * address already has an account is linked to it (the provider vouches for the address).
+ * address already has an account is linked to it: call this only with an address the provider
+ * proved (the local stand-in proves it with a one-time code first).
  */
 export async function completeOAuth(
   app: FastifyInstance,

@@ -36,33 +36,18 @@ export async function createLocalIdentity(
   return identity;
 }
 
-export async function findLocalIdentity(
+/** The identity of a provider owned by a (proven) address; addresses compare without letter case. */
+export async function findLocalIdentityByEmail(
   db: Db,
   provider: OAuthProvider,
-  providerUserId: string,
+  email: string,
 ): Promise<LocalIdentity | undefined> {
   const row = await db
     .selectFrom('oauth_local_identities')
     .selectAll()
     .where('provider', '=', provider)
-    .where('provider_user_id', '=', providerUserId)
+    .where((eb) => eb(eb.fn('lower', ['email']), '=', email.toLowerCase()))
+    .orderBy('created_at', 'asc')
     .executeTakeFirst();
-  return row && { provider, providerUserId, displayName: row.display_name, email: row.email };
-}
-
-/** The newest identities of a provider, newest first. */
-export async function recentLocalIdentities(db: Db, provider: OAuthProvider, limit: number): Promise<LocalIdentity[]> {
-  const rows = await db
-    .selectFrom('oauth_local_identities')
-    .selectAll()
-    .where('provider', '=', provider)
-    .orderBy('created_at', 'desc')
-    .limit(limit)
-    .execute();
-  return rows.map((r) => ({
-    provider,
-    providerUserId: r.provider_user_id,
-    displayName: r.display_name,
-    email: r.email,
-  }));
+  return row && { provider, providerUserId: row.provider_user_id, displayName: row.display_name, email: row.email };
 }

@@ -2,7 +2,6 @@ import crypto from 'node:crypto';
 import type { OAuthProvider } from '@kavrim/contract';
 import type { OAuthOutcome, OAuthSource } from './completion.js';
 import { callbackFragmentOf, deepLinkOf, popupPayloadOf } from './completion.js';
-import type { LocalIdentity } from './identities.js';
 
 const PROVIDER_NAMES: Record<OAuthProvider, string> = { google: 'Google', steam: 'Steam' };
 
@@ -55,40 +54,46 @@ fieldset{border:1px solid #2a2c35;border-radius:8px;margin:16px 0;padding:12px;}
   };
 }
 
-/** The local stand-in for a provider's consent screen. */
-export function chooserPage(
-  provider: OAuthProvider,
-  source: OAuthSource,
-  state: string,
-  completeUrl: string,
-  identities: LocalIdentity[],
-): Page {
-  const name = PROVIDER_NAMES[provider];
-  const hidden = `<input type="hidden" name="provider" value="${provider}">
-<input type="hidden" name="source" value="${source}"><input type="hidden" name="state" value="${escapeHtml(state)}">`;
-  const existing = identities
-    .map(
-      (identity) => `<form method="get" action="${escapeHtml(completeUrl)}">${hidden}
-<input type="hidden" name="identity" value="${escapeHtml(identity.providerUserId)}">
-<button type="submit" data-identity="${escapeHtml(identity.providerUserId)}">Continue as ${escapeHtml(identity.displayName)}${
-        identity.email ? ` (${escapeHtml(identity.email)})` : ''
-      }</button></form>`,
-    )
+/** The fields every stand-in form carries along. */
+function carried(fields: Record<string, string>): string {
+  return Object.entries(fields)
+    .map(([name, value]) => `<input type="hidden" name="${name}" value="${escapeHtml(value)}">`)
     .join('\n');
-  const emailField =
+}
+
+/**
+ * The local stand-in for a provider's consent screen. It lists nobody: whoever uses it names an
+ * address and proves it with a code sent there, exactly as registration does.
+ */
+export function chooserPage(provider: OAuthProvider, source: OAuthSource, state: string, codeUrl: string): Page {
+  const name = PROVIDER_NAMES[provider];
+  const why =
     provider === 'google'
-      ? '<label>E-mail<input name="email" type="email" required maxlength="254" autocomplete="off"></label>'
-      : '';
+      ? 'Your address is the Google identity: a code sent to it proves it is yours.'
+      : 'Steam shares no address with Kavrim; this one only finds your local Steam identity again, after a code sent to it proves it is yours.';
   const body = `<h1>Sign in with ${name}</h1>
 <p class="note">This Kavrim service has no ${name} sign-in configured, so this local page stands in for it.
-Pick an identity or create one; nothing leaves this machine.</p>
-${existing ? `<fieldset><legend>Identities used here before</legend>${existing}</fieldset>` : ''}
-<fieldset><legend>New ${name} identity</legend>
-<form method="get" action="${escapeHtml(completeUrl)}">${hidden}
-<input type="hidden" name="identity" value="new">
-${emailField}<label>Name<input name="name" required maxlength="32" autocomplete="off"></label>
-<button type="submit">Continue</button></form></fieldset>`;
+Nothing leaves this machine.</p>
+<p class="note">${why}</p>
+<form method="get" action="${escapeHtml(codeUrl)}">${carried({ provider, source, state })}
+<label>E-mail<input name="email" type="email" required maxlength="254" autocomplete="email"></label>
+<label>Name (for a new identity)<input name="name" maxlength="32" autocomplete="off"></label>
+<button type="submit">Continue</button></form>`;
   return page(`Sign in with ${name} (local)`, body);
+}
+
+/** Asks for the code sent to the address. */
+export function codePage(
+  provider: OAuthProvider,
+  fields: { source: OAuthSource; state: string; email: string; name: string },
+  completeUrl: string,
+): Page {
+  const body = `<h1>Check your e-mail</h1>
+<p>We sent a 6-digit code to ${escapeHtml(fields.email)}.</p>
+<form method="get" action="${escapeHtml(completeUrl)}">${carried({ provider, ...fields })}
+<label>Code<input name="code" inputmode="numeric" autocomplete="one-time-code" required maxlength="12"></label>
+<button type="submit">Verify</button></form>`;
+  return page(`Sign in with ${PROVIDER_NAMES[provider]} (local)`, body);
 }
 
 /** Hands the result back: a deep link for the desktop, the pop-up protocol or callback page for a browser. */
