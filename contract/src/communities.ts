@@ -49,6 +49,10 @@ export const COMMUNITY_ERROR_CODES = [
   'CHANNEL_NOT_FOUND',
   'CATEGORY_NOT_FOUND',
   'LAYOUT_UNKNOWN_ITEM',
+  'MISSING_PERMISSION',
+  'ROLE_NOT_FOUND',
+  'ROLE_HIERARCHY',
+  'DEFAULT_ROLE_LOCKED',
 ] as const;
 export type CommunityErrorCode = (typeof COMMUNITY_ERROR_CODES)[number];
 
@@ -293,6 +297,88 @@ export interface UpdateCategoryRequest {
 /** PATCH `/servers/{serverId}/categories/reorder` */
 export interface ReorderCategoriesRequest {
   categories: { id: string; position: number }[];
+}
+
+// ---- roles and permissions ----
+
+/** The role switches, in the editor's groups and order. */
+export const PERMISSION_KEYS = [
+  'manage_server',
+  'manage_channels',
+  'manage_roles',
+  'kick_members',
+  'ban_members',
+  'mention_everyone',
+  'read_messages',
+  'send_messages',
+  'manage_messages',
+  'attach_files',
+  'use_reactions',
+  'connect_voice',
+  'speak_voice',
+  'share_screen',
+  'voice_merge',
+] as const;
+export type PermissionKey = (typeof PERMISSION_KEYS)[number];
+
+/** The switches a channel or category override may set, with their field names on the wire. */
+export const OVERRIDE_FIELDS = {
+  manageMessages: 'manage_messages',
+  readMessages: 'read_messages',
+  sendMessages: 'send_messages',
+  attachFiles: 'attach_files',
+  useReactions: 'use_reactions',
+  mentionEveryone: 'mention_everyone',
+  connectVoice: 'connect_voice',
+  speakVoice: 'speak_voice',
+  shareScreen: 'share_screen',
+} as const satisfies Record<string, PermissionKey>;
+export type OverrideField = keyof typeof OVERRIDE_FIELDS;
+
+/** "ALLOW" or "DENY"; null inherits from the level below. */
+export type OverrideValue = 'ALLOW' | 'DENY' | null;
+export type OverrideValues = { [F in OverrideField]: OverrideValue };
+
+export const ROLE_NAME_MAX = 50;
+/** Colour of a new role when none is given, and of the default role. */
+export const DEFAULT_ROLE_COLOR = '#99AAB5';
+
+/** One role's override on one channel. */
+export type ChannelOverride = OverrideValues & { roleId: string; channelId: string };
+/** One role's override on one category; it applies to the category's channels under their own. */
+export type CategoryOverride = OverrideValues & { roleId: string; categoryId: string };
+
+/** POST `/servers/{serverId}/roles` */
+export interface CreateRoleRequest {
+  name: string;
+  /** #RRGGBB; "#99AAB5" when omitted. */
+  color?: string;
+  permissions?: Partial<Record<PermissionKey, boolean>>;
+}
+
+/** PATCH `/servers/{serverId}/roles/{roleId}`: only the changed fields; `permissions` is the whole map. */
+export interface UpdateRoleRequest {
+  name?: string;
+  color?: string;
+  permissions?: Partial<Record<PermissionKey, boolean>>;
+}
+
+/** PATCH `/servers/{serverId}/roles/reorder`: every role but the default one, highest first. */
+export interface ReorderRolesRequest {
+  roleIds: string[];
+}
+
+/** PUT `.../permissions/{roleId}` of a channel or category: all nine fields. */
+export type SetOverrideRequest = OverrideValues;
+
+/** Answer of `GET /servers/{serverId}/permissions/me`: what the caller may do, server-wide and per channel. */
+export interface MyPermissions {
+  serverId: string;
+  isOwner: boolean;
+  /** Switches the caller holds server-wide (owner: every one). */
+  permissions: PermissionKey[];
+  /** Channel id to the switches the caller holds there; hidden channels are absent. */
+  channels: Record<string, PermissionKey[]>;
 }
 
 /** Answer of calls whose result the client ignores (delete, leave, kick, ban, reorder). */

@@ -219,6 +219,32 @@ export interface ChannelsReorderedPayload {
   }[];
 }
 
+export interface RolesReorderedPayload {
+  serverId: string;
+  roles: { id: string; position: number }[];
+}
+
+/** A member's given roles after a role was given or taken (the default role is not listed). */
+export interface MemberRolesUpdatedPayload {
+  serverId: string;
+  memberId: string;
+  userId: string;
+  roles: WireRecord[];
+}
+
+/**
+ * A channel or category override was set (`override`) or removed (`override` null). Channels the
+ * change hides from a member reach that member as "server:channel_deleted", channels it shows as
+ * "server:channel_created".
+ */
+export interface PermissionsUpdatedPayload {
+  serverId: string;
+  target: 'CHANNEL' | 'CATEGORY';
+  targetId: string;
+  roleId: string;
+  override: Record<string, string | null> | null;
+}
+
 export interface PaymentSuccessPayload {
   type: 'subscription' | 'neon';
   planKey?: string;
@@ -284,6 +310,12 @@ export interface ServerToClientEvents {
   'server:category_created': (payload: { serverId: string; category: WireRecord }) => void;
   'server:category_updated': (payload: { serverId: string; category: WireRecord }) => void;
   'server:category_deleted': (payload: { serverId: string; categoryId: string }) => void;
+  'server:role_created': (payload: { serverId: string; role: WireRecord }) => void;
+  'server:role_updated': (payload: { serverId: string; role: WireRecord }) => void;
+  'server:role_deleted': (payload: { serverId: string; roleId: string }) => void;
+  'server:roles_reordered': (payload: RolesReorderedPayload) => void;
+  'server:member_roles_updated': (payload: MemberRolesUpdatedPayload) => void;
+  'server:permissions_updated': (payload: PermissionsUpdatedPayload) => void;
   'board:post_created': (payload: { channelId: string; post: WireRecord }) => void;
   'board:post_updated': (payload: { channelId: string; post: WireRecord }) => void;
   'board:post_deleted': (payload: { channelId: string; postId: string }) => void;

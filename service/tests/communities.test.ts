@@ -456,10 +456,11 @@ describe('owner-only changes', () => {
     ['reorder categories', 'PATCH', `/servers/${server.id}/categories/reorder`, { categories: [] }],
   ];
 
-  it('refuses every change to a member who is not the owner, and changes nothing', async () => {
+  it('refuses every change to a member without roles, and changes nothing', async () => {
     for (const [what, method, path, body] of changes()) {
       const res = await api(member, method, path, body);
-      expect({ what, status: res.status, code: res.body.code }).toEqual({ what, status: 403, code: 'OWNER_ONLY' });
+      const code = what === 'delete the server' ? 'OWNER_ONLY' : 'MISSING_PERMISSION';
+      expect({ what, status: res.status, code: res.body.code }).toEqual({ what, status: 403, code });
     }
     expect(await listChannels(svc.url, owner, server.id)).toContainEqual(
       expect.objectContaining({ id: channel.id, name: 'chat' }),

@@ -16,8 +16,11 @@ export function channelRoutes(app: FastifyInstance, ctx: CommunityContext): void
 
   app.get('/servers/:serverId/channels', auth, async (req): Promise<Channel[]> => {
     const { serverId } = parseInput(serverParams, req.params);
-    await ctx.access.requireMember(authOf(req).userId, serverId);
-    return ctx.channels.list(serverId);
+    const { userId } = authOf(req);
+    await ctx.access.requireMember(userId, serverId);
+    // A channel the member may not read is left out entirely.
+    const visible = new Set((await ctx.access.stateOf(serverId, { userId })).visibleChannelIds(userId));
+    return (await ctx.channels.list(serverId)).filter((c) => visible.has(c.id));
   });
 
   app.post('/servers/:serverId/channels', auth, async (req): Promise<Channel> => {
@@ -31,7 +34,7 @@ export function channelRoutes(app: FastifyInstance, ctx: CommunityContext): void
       categoryId: body.categoryId ?? null,
       topic: body.topic ?? null,
     });
-    ctx.events.channelCreated(channel);
+    await ctx.events.channelCreated(channel);
     return channel;
   });
 
@@ -47,7 +50,7 @@ export function channelRoutes(app: FastifyInstance, ctx: CommunityContext): void
     const unknownCategories = await ctx.categories.unknownIds(serverId, categoryIds);
     if (duplicate || unknownChannels.length > 0 || unknownCategories.length > 0) throw apiError('LAYOUT_UNKNOWN_ITEM');
     const updates = await ctx.channels.applyLayout(serverId, channels);
-    ctx.events.channelsReordered(serverId, updates);
+    await ctx.events.channelsReordered(serverId, updates);
     return { ok: true };
   });
 
@@ -58,7 +61,7 @@ export function channelRoutes(app: FastifyInstance, ctx: CommunityContext): void
     if (!(await ctx.channels.get(serverId, channelId))) throw apiError('CHANNEL_NOT_FOUND');
     await requireCategory(serverId, body.categoryId);
     const channel = await ctx.channels.update(serverId, channelId, body);
-    ctx.events.channelUpdated(channel);
+    await ctx.events.channelUpdated(channel);
     return channel;
   });
 

@@ -6,6 +6,7 @@ import { CommunityEvents } from './events.js';
 import { InviteRepository } from './inviteRepository.js';
 import { MemberRepository } from './memberRepository.js';
 import { ServerRepository } from './serverRepository.js';
+import { ChannelVisibility } from './roles/visibility.js';
 
 /** What every communities route works with, made once per service. */
 export interface CommunityContext {
@@ -16,16 +17,20 @@ export interface CommunityContext {
   channels: ChannelRepository;
   categories: CategoryRepository;
   events: CommunityEvents;
+  visibility: ChannelVisibility;
 }
 
 export function communityContext(app: FastifyInstance): CommunityContext {
+  const access = new ServerAccess(app.db);
+  const visibility = new ChannelVisibility(access.reader);
   return {
-    access: new ServerAccess(app.db),
+    access,
+    visibility,
     servers: new ServerRepository(app.db),
     members: new MemberRepository(app.db),
     invites: new InviteRepository(app.db),
     channels: new ChannelRepository(app.db),
     categories: new CategoryRepository(app.db),
-    events: new CommunityEvents(app.realtime),
+    events: new CommunityEvents(app.realtime, visibility),
   };
 }

@@ -6,7 +6,7 @@ import {
 } from '@kavrim/contract';
 import { defineErrors, type ErrorEntries } from '../errors/catalogue.js';
 
-/** Failures of servers, members, invites, channels and categories. */
+/** Failures of servers, members, invites, channels, categories, roles and permissions. */
 export const communityErrors = defineErrors({
   SERVER_NOT_FOUND: { status: 404, message: 'Server not found' },
   NOT_A_MEMBER: { status: 403, message: 'You are not a member of this server' },
@@ -23,4 +23,8 @@ export const communityErrors = defineErrors({
   CHANNEL_NOT_FOUND: { status: 404, message: 'Channel not found' },
   CATEGORY_NOT_FOUND: { status: 404, message: 'Category not found' },
   LAYOUT_UNKNOWN_ITEM: { status: 400, message: 'The layout names an item this server does not have' },
+  MISSING_PERMISSION: { status: 403, message: 'You do not have permission to do this' },
+  ROLE_NOT_FOUND: { status: 404, message: 'Role not found' },
+  ROLE_HIERARCHY: { status: 403, message: 'You can only manage members and roles below your highest role' },
+  DEFAULT_ROLE_LOCKED: { status: 400, message: 'The default role cannot be renamed, deleted or given to members' },
 } satisfies ErrorEntries<CommunityErrorCode>);

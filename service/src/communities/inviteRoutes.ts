@@ -34,14 +34,14 @@ export function inviteRoutes(app: FastifyInstance, ctx: CommunityContext): void 
     return (await ctx.invites.listForServer(serverId)).map(toInvite);
   });
 
-  // The owner revokes any invite, a member their own.
+  // Holders of `manage_server` revoke any invite, a member their own.
   app.delete('/servers/:serverId/invites/:inviteId', auth, async (req): Promise<OkResponse> => {
     const { serverId, inviteId } = parseInput(inviteParams, req.params);
     const { userId } = authOf(req);
-    const server = await ctx.access.requireMember(userId, serverId);
+    await ctx.access.requireMember(userId, serverId);
     const invite = await ctx.invites.find(serverId, inviteId);
     if (!invite) throw apiError('INVITE_NOT_FOUND');
-    if (invite.created_by_id !== userId && server.owner_id !== userId) throw apiError('OWNER_ONLY');
+    if (invite.created_by_id !== userId) await ctx.access.requirePermission(userId, serverId, 'manage_server');
     await ctx.invites.delete(inviteId);
     return { ok: true };
   });

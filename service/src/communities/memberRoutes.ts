@@ -3,7 +3,6 @@ import type { Member, OkResponse } from '@kavrim/contract';
 import { authOf, requireAuth } from '../auth/guard.js';
 import { apiError } from '../errors/catalogue.js';
 import { parseInput } from '../http/validation.js';
-import type { ServerPermission } from './access.js';
 import type { CommunityContext } from './context.js';
 import { memberParams, serverParams, updateMemberBody } from './schemas.js';
 
@@ -17,12 +16,12 @@ export function memberRoutes(app: FastifyInstance, ctx: CommunityContext): void 
     return ctx.members.list(serverId, app.realtime.presence);
   });
 
-  // A member sets their own nickname; the owner may set anyone's.
+  // A member sets their own nickname; holders of `manage_server` set those of members below them.
   app.patch('/servers/:serverId/members/:userId', auth, async (req): Promise<OkResponse> => {
     const { serverId, userId: target } = parseInput(memberParams, req.params);
     const { userId } = authOf(req);
     if (target === userId) await ctx.access.requireMember(userId, serverId);
-    else await ctx.access.requirePermission(userId, serverId, 'manage_server');
+    else await ctx.access.requireOverMember(userId, serverId, target, 'manage_server');
     const { nickname } = parseInput(updateMemberBody, req.body);
     if (!(await ctx.members.setNickname(serverId, target, nickname))) throw apiError('MEMBER_NOT_FOUND');
     return { ok: true };
@@ -38,19 +37,9 @@ export function memberRoutes(app: FastifyInstance, ctx: CommunityContext): void 
     return { ok: true };
   });
 
-  const moderate = async (
-    actorId: string,
-    serverId: string,
-    targetId: string,
-    permission: ServerPermission,
-  ): Promise<void> => {
-    const server = await ctx.access.requirePermission(actorId, serverId, permission);
-    if (targetId === server.owner_id) throw apiError('CANNOT_MODERATE_OWNER');
-  };
-
   app.post('/servers/:serverId/kick/:userId', auth, async (req): Promise<OkResponse> => {
     const { serverId, userId: target } = parseInput(memberParams, req.params);
-    await moderate(authOf(req).userId, serverId, target, 'kick_members');
+    await ctx.access.requireOverMember(authOf(req).userId, serverId, target, 'kick_members');
     if (!(await ctx.members.remove(serverId, target))) throw apiError('MEMBER_NOT_FOUND');
     await ctx.events.memberRemoved(serverId, target);
     return { ok: true };
@@ -60,7 +49,7 @@ export function memberRoutes(app: FastifyInstance, ctx: CommunityContext): void 
   app.post('/servers/:serverId/ban/:userId', auth, async (req): Promise<OkResponse> => {
     const { serverId, userId: target } = parseInput(memberParams, req.params);
     const { userId } = authOf(req);
-    await moderate(userId, serverId, target, 'ban_members');
+    await ctx.access.requireOverMember(userId, serverId, target, 'ban_members');
     if (!(await ctx.members.userExists(target))) throw apiError('USER_NOT_FOUND');
     if (await ctx.members.ban(serverId, target, userId)) await ctx.events.memberRemoved(serverId, target);
     return { ok: true };

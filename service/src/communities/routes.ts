@@ -6,9 +6,12 @@ import { inviteRoutes } from './inviteRoutes.js';
 import { memberRoutes } from './memberRoutes.js';
 import { placeholderRoutes } from './placeholderRoutes.js';
 import { serverRoutes } from './serverRoutes.js';
+import { roleContext } from './roles/context.js';
+import { overrideRoutes } from './roles/overrideRoutes.js';
+import { roleRoutes } from './roles/roleRoutes.js';
 import './errors.js';
 
-/** Servers, members, invites, channels and categories; mounted under `/api/v1`. Needs `app.realtime`. */
+/** Servers, members, invites, channels, categories, roles and overrides; mounted under `/api/v1`. Needs `app.realtime`. */
 export const communityRoutes: FastifyPluginAsync = async (app) => {
   const ctx = communityContext(app);
   serverRoutes(app, ctx);
@@ -17,4 +20,7 @@ export const communityRoutes: FastifyPluginAsync = async (app) => {
   channelRoutes(app, ctx);
   categoryRoutes(app, ctx);
   placeholderRoutes(app, ctx);
+  const roles = roleContext(app, ctx);
+  roleRoutes(app, roles);
+  overrideRoutes(app, roles);
 };

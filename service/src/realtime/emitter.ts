@@ -92,6 +92,12 @@ export class RealtimeEmitter {
     this.change({ op: 'leave', of: [userRoom(userId)], rooms: [serverRoom(serverId), ...channelIds.map(channelRoom)] });
   }
 
+  /** Call after a user lost the right to read channels: their connections leave those rooms. */
+  removeUserFromChannels(userId: string, channelIds: readonly string[]): void {
+    if (channelIds.length === 0) return;
+    this.change({ op: 'leave', of: [userRoom(userId)], rooms: channelIds.map(channelRoom) });
+  }
+
   /** Call after a user was removed from a conversation: their connections stop hearing it. */
   removeUserFromDm(userId: string, dmChannelId: string): void {
     this.change({ op: 'leave', of: [userRoom(userId)], rooms: [dmRoom(dmChannelId)] });

@@ -1,12 +1,18 @@
 import type { Db } from '../storage/database.js';
+import { PermissionReader } from './permissionReader.js';
 
 /**
  * The membership questions several domains ask (realtime rooms, servers, channels, messages):
- * server membership grants every channel of the server; conversation participation grants the
- * conversation. One home for them, so that every door answers the same way.
+ * server membership grants the channels of the server the member may read (the permission rule of
+ * `permissions.ts`); conversation participation grants the conversation. One home for them, so that
+ * every door answers the same way.
  */
 export class MembershipRepository {
-  constructor(private readonly db: Db) {}
+  private readonly permissions: PermissionReader;
+
+  constructor(private readonly db: Db) {
+    this.permissions = new PermissionReader(db);
+  }
 
   async serverIdsOfUser(userId: string): Promise<string[]> {
     const rows = await this.db.selectFrom('server_members').select('server_id').where('user_id', '=', userId).execute();
@@ -23,16 +29,16 @@ export class MembershipRepository {
     return row !== undefined;
   }
 
-  /** True when the channel exists and the user belongs to its server. */
+  /** True when the channel exists, the user belongs to its server and may read it (`read_messages`). */
   async canSeeChannel(userId: string, channelId: string): Promise<boolean> {
-    const row = await this.db
+    const channel = await this.db
       .selectFrom('channels')
-      .innerJoin('server_members', 'server_members.server_id', 'channels.server_id')
-      .select('channels.id')
-      .where('channels.id', '=', channelId)
-      .where('server_members.user_id', '=', userId)
+      .select('server_id')
+      .where('id', '=', channelId)
       .executeTakeFirst();
-    return row !== undefined;
+    if (!channel) return false;
+    const state = await this.permissions.load(channel.server_id, { userId, channelId });
+    return state?.can(userId, 'read_messages', channelId) ?? false;
   }
 
   async isDmParticipant(userId: string, dmChannelId: string): Promise<boolean> {

@@ -214,6 +214,23 @@ export interface MemberRolesTable {
   role_id: string;
 }
 
+/** Shared shape of `channel_permission_overrides` and `category_permission_overrides`. */
+interface PermissionOverrideColumns {
+  role_id: string;
+  server_id: string;
+  /** JSON object of permission key to "ALLOW" or "DENY"; an absent key inherits. */
+  overrides: Generated<string>;
+  updated_at: string;
+}
+
+export interface ChannelPermissionOverridesTable extends PermissionOverrideColumns {
+  channel_id: string;
+}
+
+export interface CategoryPermissionOverridesTable extends PermissionOverrideColumns {
+  category_id: string;
+}
+
 export interface ChannelMessageCountersTable {
   channel_id: string;
   last_seq: number;
@@ -311,6 +328,8 @@ export interface Database {
   categories: CategoriesTable;
   roles: RolesTable;
   member_roles: MemberRolesTable;
+  channel_permission_overrides: ChannelPermissionOverridesTable;
+  category_permission_overrides: CategoryPermissionOverridesTable;
   channel_message_counters: ChannelMessageCountersTable;
   messages: MessagesTable;
   message_reactions: MessageReactionsTable;
