@@ -18,7 +18,7 @@ import { roles } from './0025_roles.js';
 import { messages } from './0030_messages.js';
 import { stickers } from './0031_stickers.js';
 import { neonWallet } from './0032_neon_wallet.js';
-import { permissionOverrides } from './0034_permission_overrides.js';
+import { uploadsByUser } from './0033_uploads_by_user.js';
 
 /** Every migration in order; the key is the name recorded in the database. Never rename one. */
 export const migrations: Record<string, Migration> = {
@@ -41,5 +41,5 @@ export const migrations: Record<string, Migration> = {
   '0030_messages': messages,
   '0031_stickers': stickers,
   '0032_neon_wallet': neonWallet,
-  '0034_permission_overrides': permissionOverrides,
+  '0033_uploads_by_user': uploadsByUser,
 };

@@ -10,7 +10,7 @@ import { newId } from '../shared/ids.js';
 import { parseInput } from '../http/validation.js';
 import './errors.js';
 import { mediaPathOf, uploadsDirOf } from './files.js';
-import { insertUpload } from './repository.js';
+import { ensureQuotaLeft, recordWithinQuota } from './quota.js';
 import { PartNotFinished, writePart } from './partWriter.js';
 import { uploadQuery } from './schemas.js';
 
@@ -39,6 +39,14 @@ async function receive(req: FastifyRequest): Promise<UploadResponse> {
     if (part) part.file.resume();
     throw apiError('FILE_MISSING');
   }
+  const userId = authOf(req).userId;
+  const quotaBytes = req.server.config.uploadDailyLimitBytes;
+  try {
+    await ensureQuotaLeft(req.server.db, userId, quotaBytes);
+  } catch (err) {
+    part.file.resume();
+    throw err;
+  }
   const fileName = `${newId()}${safeExtension(part.filename)}`;
   const target = path.join(uploadsDirOf(req.server.config.dataDir), fileName);
   try {
@@ -56,16 +64,23 @@ async function receive(req: FastifyRequest): Promise<UploadResponse> {
   const size = fs.statSync(target).size;
   const originalName = cleanName(part.filename);
   const mimeType = /^[\w.+-]+\/[\w.+-]+$/.test(part.mimetype) ? part.mimetype : 'application/octet-stream';
-  await insertUpload(req.server.db, {
+  const record = {
     id: newId(),
-    userId: authOf(req).userId,
+    userId,
     fileName,
     originalName,
     mimeType,
     size,
     serverId: serverId ?? null,
     createdAt: new Date().toISOString(),
-  });
+  };
+  try {
+    await recordWithinQuota(req.server.db, record, quotaBytes);
+  } catch (err) {
+    // Over the day's bytes, or not recorded at all: the file must not stay behind unlisted.
+    fs.rmSync(target, { force: true });
+    throw err;
+  }
   return { url: mediaPathOf(fileName), originalName, size, mimeType };
 }
 
