@@ -7,6 +7,7 @@ import { newId } from '../shared/ids.js';
 import { newUserRow } from '../auth/users.js';
 import { DEMO_SERVERS } from './demoServers.js';
 import { insertDemoServer } from './insertDemoServer.js';
+import { seedDemoMessages } from './demoMessages.js';
 
 export interface DemoCredentials {
   email: string;
@@ -66,6 +67,7 @@ export async function seedDemoWorld(db: Db, dataDir: string, password?: string):
       await insertDemoServer(trx, server, userIds, new Date(Date.parse(now) + i).toISOString());
     }
   });
+  await seedDemoMessages(db, userIds);
 
   const credentials = { email: DEMO_PEOPLE[0].email, password: secret };
   fs.writeFileSync(credentialsFile(dataDir), `${credentials.email}\n${credentials.password}\n`, { mode: 0o600 });
