@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { Emoji } from '../emoji/Emoji';
 import { PickerPanel } from '../pickers/PickerPanel';
 import { useChatTargetStore } from '../store/ChatTargetStore';
 import { useMessageStore } from '../store/MessageStore';
@@ -173,7 +174,7 @@ export function Composer() {
               data-testid="pending-file"
             >
               {f.preview && <img src={f.preview} alt="" />}
-              {f.error && <span aria-hidden>⚠</span>}
+              {f.error && <Emoji emoji="⚠" size={12} />}
               {shortName(f.file.name)}
               {f.progress !== undefined && <span className="composer-progress">{f.progress}%</span>}
               <button className="composer-icon" aria-label={t('common.remove')} onClick={() => removeFile(f.key)}>
@@ -185,7 +186,7 @@ export function Composer() {
       )}
       {disabled ? (
         <div className="composer-slowmode" data-testid="slow-mode">
-          <span aria-hidden>⏱</span> {t('slowMode.waitSeconds', { seconds: cooldown })}
+          <Emoji emoji="⏱" size={14} /> {t('slowMode.waitSeconds', { seconds: cooldown })}
         </div>
       ) : null}
       <div className="composer-row">
@@ -232,7 +233,7 @@ export function Composer() {
           onClick={() => setPickerOpen((v) => !v)}
           data-testid="picker-toggle"
         >
-          🙂
+          <Emoji emoji="🙂" size={20} />
         </button>
         <button
           className="composer-send"

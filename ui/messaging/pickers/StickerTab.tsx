@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { resolveMediaUrl } from '../../communities';
 import { pickerApi } from '../api/pickerApi';
+import { Emoji } from '../emoji/Emoji';
 import type { StickerPack } from '../types';
 
 let packsCache: StickerPack[] | null = null;
@@ -70,7 +71,11 @@ export function StickerTab({ channelId, onSent }: { channelId: string | null; on
             title={p.name}
           >
             <PackCover pack={p} />
-            {!p.owned && !p.isDefault && <span className="picker-lock">🔒</span>}
+            {!p.owned && !p.isDefault && (
+              <span className="picker-lock">
+                <Emoji emoji="🔒" size={12} />
+              </span>
+            )}
           </button>
         ))}
       </div>

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
 import { useAuthStore } from '../../core/auth';
 import { dialogs } from '../../core/dialog';
+import { Emoji } from '../emoji/Emoji';
 import { channelMessages } from '../runtime';
 import { replyTargetOf, useChatTargetStore } from '../store/ChatTargetStore';
 import { useMessageStore } from '../store/MessageStore';
@@ -67,7 +68,7 @@ export function ChannelMessagesView({ channel }: { channel: Channel }) {
           onClick={() => setPinsOpen((v) => !v)}
           data-testid="pins-toggle"
         >
-          📌
+          <Emoji emoji="📌" size={16} />
         </button>
         <span className="msg-member-count">
           <i className="msg-online-dot" />
@@ -78,7 +79,7 @@ export function ChannelMessagesView({ channel }: { channel: Channel }) {
           aria-label={t('memberList.toggle')}
           onClick={() => useServerStore.getState().toggleMemberList()}
         >
-          👥
+          <Emoji emoji="👥" size={16} />
         </button>
       </header>
       <div className="msg-channel-body">

@@ -67,7 +67,11 @@ export function MessageBody({ message }: { message: Message }) {
   }
   return (
     <>
-      {message.content && <div className="msg-text">{message.content}</div>}
+      {message.content && (
+        <div className="msg-text" data-testid="message-text">
+          {message.content}
+        </div>
+      )}
       {message.attachments?.length > 0 && (
         <div className="msg-attachments">
           {message.attachments.map((a, i) => (

@@ -97,7 +97,7 @@ export const MessageRow = memo(function MessageRow({
               <span className="msg-time">{timeLabel(message.createdAt, now)}</span>
               {message.isPinned && (
                 <span className="msg-pin-mark" title={t('pinning.pinned')}>
-                  📌
+                  <Emoji emoji="📌" size={12} />
                 </span>
               )}
               {message.editedAt && <span className="msg-edited">({t('chat.messageEdited')})</span>}
