@@ -67,6 +67,20 @@ async function setup(svc, { clients, connectionsPerUser }) {
     .insertInto('channels')
     .values({ id: channelId, server_id: serverId, name: 'general', type: 'TEXT', created_at: now, updated_at: now })
     .execute();
+  // Every server has a default role; reading its channels comes from it.
+  await db
+    .insertInto('roles')
+    .values({
+      id: crypto.randomUUID(),
+      server_id: serverId,
+      name: '@everyone',
+      color: '#99AAB5',
+      is_default: 1,
+      permissions: JSON.stringify({ read_messages: true }),
+      created_at: now,
+      updated_at: now,
+    })
+    .execute();
   const tokens = [];
   for (const user of users) {
     const { accessToken } = await svc.app.sessions.open(user.id);

@@ -110,6 +110,20 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
       .insertInto('channels')
       .values({ id: channelId, server_id: serverId, name: 'general', created_at: now(), updated_at: now() })
       .execute();
+    // Every server has a default role; reading its channels comes from it.
+    await cluster.db
+      .insertInto('roles')
+      .values({
+        id: newId(),
+        server_id: serverId,
+        name: '@everyone',
+        color: '#99AAB5',
+        is_default: 1,
+        permissions: JSON.stringify({ read_messages: true }),
+        created_at: now(),
+        updated_at: now(),
+      })
+      .execute();
     await cluster.db.insertInto('dm_channels').values({ id: dmId, created_at: now(), updated_at: now() }).execute();
     await cluster.db
       .insertInto('dm_channel_members')

@@ -95,6 +95,20 @@ async function createServer(
     .insertInto('channels')
     .values({ id: channelId, server_id: id, name: 'general', type: 'TEXT', created_at: now(), updated_at: now() })
     .execute();
+  // Every server has a default role; reading its channels comes from it.
+  await svc.app.db
+    .insertInto('roles')
+    .values({
+      id: newId(),
+      server_id: id,
+      name: '@everyone',
+      color: '#99AAB5',
+      is_default: 1,
+      permissions: JSON.stringify({ read_messages: true }),
+      created_at: now(),
+      updated_at: now(),
+    })
+    .execute();
   return { id, channelId };
 }
 
