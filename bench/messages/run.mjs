@@ -8,7 +8,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-/* global window, document, performance, requestAnimationFrame -- the scroll runs inside the page. */
+/* global window, document, requestAnimationFrame -- the scroll runs inside the page. */
 import { chromium } from 'playwright-core';
 
 const ROOT = path.resolve(import.meta.dirname, '..', '..');
