@@ -22,9 +22,13 @@ describe('assembling the subsystems', () => {
 
   it('assembles the application as shipped, every event routed once', () => {
     const app = assemble(SUBSYSTEMS, NOT_HANDLED_YET);
-    expect(Object.keys(app.dispatchTable)).toHaveLength(61);
-    expect(app.dispatchTable['user:status'].owner).toBe('session');
-    expect(app.dispatchTable['message:new'].owner).toBe('not handled yet');
+    // Every handler and every placeholder became its own route: none was merged away as a duplicate.
+    let declared: number = NOT_HANDLED_YET.length;
+    for (const s of SUBSYSTEMS as readonly SubsystemDescriptor[]) declared += Object.keys(s.realtime ?? {}).length;
+    expect(Object.keys(app.dispatchTable)).toHaveLength(declared);
+    const owners = new Set([...(SUBSYSTEMS as readonly SubsystemDescriptor[]).map((s) => s.name), 'not handled yet']);
+    for (const route of Object.values(app.dispatchTable)) expect(owners).toContain(route.owner);
+    for (const event of NOT_HANDLED_YET) expect(app.dispatchTable[event].owner).toBe('not handled yet');
   });
 
   it('routes each event to its subsystem and fills the resubscription sources it names, the rest empty', async () => {
