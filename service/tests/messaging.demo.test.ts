@@ -7,7 +7,7 @@ import { login, type CreatedUser } from './support/users.js';
 import { page } from './support/messaging.js';
 
 let svc: TestService;
-let demo: CreatedUser;
+let demo: Pick<CreatedUser, 'accessToken'>;
 
 beforeAll(async () => {
   svc = await startTestService();

@@ -299,3 +299,78 @@ describe('doors', () => {
     expect((await api(member, 'GET', `/channels/${channel.id}/slowmode`)).body).toEqual({ seconds: 5 });
   });
 });
+
+describe('role switches', () => {
+  const ok = async (method: string, path: string, body?: unknown) => {
+    const res = await api(owner, method, path, body);
+    if (res.status !== 200) throw new Error(`${method} ${path}: ${res.status} ${JSON.stringify(res.body)}`);
+    return res.body;
+  };
+  const memberIdOf = async (userId: string): Promise<string> =>
+    ((await ok('GET', `/servers/${server.id}/members`)) as { id: string; userId: string }[]).find(
+      (m) => m.userId === userId,
+    )!.id;
+  const overrides = (values: Record<string, 'ALLOW' | 'DENY' | null>) => ({
+    manageMessages: null,
+    readMessages: null,
+    sendMessages: null,
+    attachFiles: null,
+    useReactions: null,
+    mentionEveryone: null,
+    connectVoice: null,
+    speakVoice: null,
+    shareScreen: null,
+    ...values,
+  });
+
+  it('hides a channel denied to everyone, refuses sending where sending is denied', async () => {
+    const [hidden, readOnly] = await Promise.all([freshChannel('hidden'), freshChannel('read-only')]);
+    const msg = await send(svc.url, owner, hidden.id, 'staff only');
+    const everyone = ((await ok('GET', `/servers/${server.id}/roles`)) as { id: string; isDefault: boolean }[]).find(
+      (r) => r.isDefault,
+    )!;
+    await ok(
+      'PUT',
+      `/servers/${server.id}/channels/${hidden.id}/permissions/${everyone.id}`,
+      overrides({ readMessages: 'DENY' }),
+    );
+    await ok(
+      'PUT',
+      `/servers/${server.id}/channels/${readOnly.id}/permissions/${everyone.id}`,
+      overrides({ sendMessages: 'DENY' }),
+    );
+    for (const [method, path, body] of [
+      ['GET', `/channels/${hidden.id}/messages`],
+      ['GET', `/chat/channels/${hidden.id}/pins`],
+      ['POST', `/channels/messages/${msg.id}/reactions/${encodeURIComponent('🔥')}`],
+      ['POST', `/channels/${readOnly.id}/messages`, { content: 'hi' }],
+      ['POST', '/stickers/kavrim-basics-smile/send', { channelId: readOnly.id }],
+    ] as [string, string, unknown?][]) {
+      const res = await api(member, method, path, body);
+      expect({ path, status: res.status, code: res.body.code }).toEqual({
+        path,
+        status: 403,
+        code: 'MISSING_PERMISSION',
+      });
+    }
+    expect((await page(svc.url, member, readOnly.id)).messages).toEqual([]);
+  });
+
+  it('lets a role with manage_messages delete others’ messages and skip slow mode', async () => {
+    const channel = await freshChannel('moderated');
+    const moderator = await createUser(svc.url);
+    await joinAll(svc.url, owner, server.id, [moderator]);
+    const role = (await ok('POST', `/servers/${server.id}/roles`, {
+      name: 'mods',
+      permissions: { manage_messages: true },
+    })) as {
+      id: string;
+    };
+    await ok('POST', `/servers/${server.id}/roles/members/${await memberIdOf(moderator.user.id)}/roles/${role.id}`);
+    const msg = await send(svc.url, member, channel.id, 'rude');
+    expect((await api(moderator, 'DELETE', `/channels/messages/${msg.id}`)).status).toBe(200);
+    await ok('PUT', `/channels/${channel.id}/slowmode`, { seconds: 60 });
+    await send(svc.url, moderator, channel.id, 'one');
+    await send(svc.url, moderator, channel.id, 'two');
+  });
+});

@@ -1,7 +1,7 @@
+import type { PermissionKey } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import { apiError } from '../errors/catalogue.js';
 import { ServerAccess } from '../communities/access.js';
-import { ChannelRepository } from '../communities/channelRepository.js';
 import type { ChannelRow, ServerRow } from '../communities/records.js';
 import type { MessageRepository } from './repository.js';
 import type { MessageRow } from './records.js';
@@ -17,41 +17,48 @@ export interface MessageDoor extends ChannelDoor {
 }
 
 /**
- * Who may read and write a channel's messages: the members of its server, through the
- * communities membership check. A missing channel answers 404, a stranger 403, so a message id of a
- * channel someone cannot see tells them nothing about its text.
+ * Who may read and write a channel's messages: the communities permission check (membership of the
+ * channel's server, then the role switches with category and channel overrides). A missing channel
+ * answers 404, a stranger 403 "NOT_A_MEMBER", a member without the switch 403 "MISSING_PERMISSION",
+ * so a message id of a channel someone cannot see tells them nothing about its text.
  */
 export class MessagingAccess {
   private readonly servers: ServerAccess;
-  private readonly channels: ChannelRepository;
 
   constructor(
     db: Db,
     private readonly messages: MessageRepository,
   ) {
     this.servers = new ServerAccess(db);
-    this.channels = new ChannelRepository(db);
   }
 
-  async requireChannel(userId: string, channelId: string): Promise<ChannelDoor> {
-    const channel = await this.channels.findRow(channelId);
-    if (!channel) throw apiError('CHANNEL_NOT_FOUND');
-    const server = await this.servers.requireMember(userId, channel.server_id);
-    return { channel, server };
+  /** The channel and its server when the user holds `permission` there (reading is always needed). */
+  async requireChannel(
+    userId: string,
+    channelId: string,
+    permission: PermissionKey = 'read_messages',
+  ): Promise<ChannelDoor> {
+    return this.servers.requireChannelPermission(userId, channelId, permission);
   }
 
-  async requireMessage(userId: string, messageId: string): Promise<MessageDoor> {
+  async requireMessage(
+    userId: string,
+    messageId: string,
+    permission: PermissionKey = 'read_messages',
+  ): Promise<MessageDoor> {
     const message = await this.messages.find(messageId);
     if (!message) throw apiError('MESSAGE_NOT_FOUND');
-    return { ...(await this.requireChannel(userId, message.channel_id)), message };
+    return { ...(await this.requireChannel(userId, message.channel_id, permission)), message };
   }
 
-  /** Deleting others' messages, slow-mode settings: the server's managers (the owner until roles land). */
-  async requireManager(userId: string, serverId: string): Promise<void> {
+  /** Slow-mode settings: "manage_channels" on the server. */
+  async requireChannelManager(userId: string, serverId: string): Promise<void> {
     await this.servers.requirePermission(userId, serverId, 'manage_channels');
   }
 
-  isManager(userId: string, server: ServerRow): boolean {
-    return server.owner_id === userId;
+  /** Deleting others' messages and sending without slow mode: "manage_messages" in the channel. */
+  async managesMessages(userId: string, door: ChannelDoor): Promise<boolean> {
+    const state = await this.servers.stateOf(door.server.id, { userId, channelId: door.channel.id });
+    return state.channel(userId, door.channel.id).has('manage_messages');
   }
 }

@@ -60,7 +60,8 @@ export function messageRoutes(app: FastifyInstance, ctx: MessagingContext): void
     const { channelId } = parseInput(channelParams, req.params);
     const body = parseInput(sendMessageBody, req.body);
     const userId = authOf(req).userId;
-    const door = await ctx.access.requireChannel(userId, channelId);
+    const door = await ctx.access.requireChannel(userId, channelId, 'send_messages');
+    if (body.attachments.length > 0) await ctx.access.requireChannel(userId, channelId, 'attach_files');
     if (body.content.trim() === '' && body.attachments.length === 0) throw apiError('MESSAGE_EMPTY');
     return ctx.sender.send(door, {
       userId,
@@ -90,8 +91,11 @@ export function messageRoutes(app: FastifyInstance, ctx: MessagingContext): void
   app.delete('/channels/messages/:messageId', auth, async (req): Promise<{ success: true }> => {
     const { messageId } = parseInput(messageParams, req.params);
     const userId = authOf(req).userId;
-    const { message, server } = await ctx.access.requireMessage(userId, messageId);
-    if (message.user_id !== userId && !ctx.access.isManager(userId, server)) throw apiError('NOT_MESSAGE_AUTHOR');
+    const door = await ctx.access.requireMessage(userId, messageId);
+    const { message } = door;
+    if (message.user_id !== userId && !(await ctx.access.managesMessages(userId, door))) {
+      throw apiError('NOT_MESSAGE_AUTHOR');
+    }
     await ctx.messages.delete(messageId);
     ctx.events.deleted(message.channel_id, messageId);
     return { success: true };
@@ -108,7 +112,7 @@ export function messageRoutes(app: FastifyInstance, ctx: MessagingContext): void
     const { seconds } = parseInput(slowModeBody, req.body);
     const userId = authOf(req).userId;
     const { server } = await ctx.access.requireChannel(userId, channelId);
-    await ctx.access.requireManager(userId, server.id);
+    await ctx.access.requireChannelManager(userId, server.id);
     await ctx.messages.setSlowMode(channelId, seconds);
     return { seconds };
   });

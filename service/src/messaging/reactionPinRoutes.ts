@@ -10,7 +10,7 @@ import { channelParams, messageParams, reactionParams } from './schemas.js';
 /** Distinct emoji one message may collect. */
 const EMOJI_PER_MESSAGE = 50;
 
-/** Reactions and pins: every member of the channel's server may use them. */
+/** Reactions ("use_reactions") and pins (everyone who reads the channel, as the client offers them). */
 export function reactionPinRoutes(app: FastifyInstance, ctx: MessagingContext): void {
   const auth = { preHandler: requireAuth };
 
@@ -22,7 +22,7 @@ export function reactionPinRoutes(app: FastifyInstance, ctx: MessagingContext): 
   app.post('/channels/messages/:messageId/reactions/:emoji', auth, async (req): Promise<{ success: true }> => {
     const { messageId, emoji } = parseInput(reactionParams, req.params);
     const userId = authOf(req).userId;
-    const { message } = await ctx.access.requireMessage(userId, messageId);
+    const { message } = await ctx.access.requireMessage(userId, messageId, 'use_reactions');
     const known = (await ctx.messages.reactionsOf([messageId])).get(messageId) ?? {};
     if (!known[emoji] && Object.keys(known).length >= EMOJI_PER_MESSAGE) {
       throw validationError([`a message holds at most ${EMOJI_PER_MESSAGE} different reactions`]);
@@ -35,7 +35,7 @@ export function reactionPinRoutes(app: FastifyInstance, ctx: MessagingContext): 
   app.delete('/channels/messages/:messageId/reactions/:emoji', auth, async (req): Promise<{ success: true }> => {
     const { messageId, emoji } = parseInput(reactionParams, req.params);
     const userId = authOf(req).userId;
-    const { message } = await ctx.access.requireMessage(userId, messageId);
+    const { message } = await ctx.access.requireMessage(userId, messageId, 'use_reactions');
     await ctx.messages.removeReaction(messageId, emoji, userId);
     await announceReactions(message.channel_id, messageId);
     return { success: true };

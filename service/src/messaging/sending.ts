@@ -8,7 +8,7 @@ import type { SlowModeClock } from './slowMode.js';
 
 /**
  * Sending one message into a channel the sender may see (the door was checked): the reply must
- * be in the same channel, slow mode is honoured (managers are exempt), the message is stored and
+ * be in the same channel, slow mode is honoured (those who manage messages are exempt), the message is stored and
  * announced to the channel's room. Text, GIF and sticker messages all go through here.
  */
 export class MessageSender {
@@ -42,9 +42,8 @@ export class MessageSender {
 
   /** True when a slow-mode wait was started for this send; throws while one runs. */
   private async claimSlowMode(door: ChannelDoor, userId: string): Promise<boolean> {
-    if (this.access.isManager(userId, door.server)) return false;
     const seconds = await this.messages.slowModeSeconds(door.channel.id);
-    if (seconds <= 0) return false;
+    if (seconds <= 0 || (await this.access.managesMessages(userId, door))) return false;
     const leftMs = await this.clock.claim(door.channel.id, userId, seconds);
     if (leftMs === 0) return true;
     const remainingSeconds = Math.max(1, Math.ceil(leftMs / 1000));

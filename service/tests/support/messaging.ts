@@ -5,7 +5,7 @@ import type { CreatedUser } from './users.js';
 /** Sends a text message that must succeed. */
 export async function send(
   baseUrl: string,
-  user: CreatedUser,
+  user: Pick<CreatedUser, 'accessToken'>,
   channelId: string,
   content: string,
   extra: Record<string, unknown> = {},
@@ -21,7 +21,7 @@ export async function send(
 /** One page of a channel's messages that must succeed. */
 export async function page(
   baseUrl: string,
-  user: CreatedUser,
+  user: Pick<CreatedUser, 'accessToken'>,
   channelId: string,
   query: Record<string, string | number> = {},
 ): Promise<MessagePage> {

@@ -26,7 +26,7 @@ export function stickerRoutes(app: FastifyInstance, ctx: MessagingContext, stick
     const { stickerId } = parseInput(stickerParams, req.params);
     const { channelId } = parseInput(sendStickerBody, req.body);
     const userId = authOf(req).userId;
-    const door = await ctx.access.requireChannel(userId, channelId);
+    const door = await ctx.access.requireChannel(userId, channelId, 'send_messages');
     const sticker = await stickers.findSticker(stickerId);
     if (!sticker) throw apiError('STICKER_NOT_FOUND');
     if (!sticker.isDefault && !(await stickers.owns(userId, sticker.packId))) throw apiError('STICKER_PACK_NOT_OWNED');
