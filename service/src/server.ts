@@ -1,10 +1,11 @@
 import type { FastifyInstance } from 'fastify';
 import { buildApp } from './app.js';
 import { ConfigError, type ServiceConfig } from './config.js';
-import { checkServerDatabase, openDatabase, migrateToLatest } from './storage/database.js';
+import { checkServerDatabase, openDatabase, migrateToLatest, type Db } from './storage/database.js';
 import { openRedis } from './storage/redis.js';
 import { sharedTokenSecret } from './storage/sharedSecret.js';
 import { prepareDataDir } from './storage/dataDir.js';
+import { migrateWritableDatabase, unwritableOr } from './storage/writeProbe.js';
 
 export interface RunningService {
   app: FastifyInstance;
@@ -19,15 +20,17 @@ export async function startService(
   options: { logStream?: NodeJS.WritableStream } = {},
 ): Promise<RunningService> {
   prepareDataDir(config.dataDir);
-  const db = openDatabase({
-    dataDir: config.dataDir,
-    databaseUrl: config.databaseUrl,
-    poolSize: config.databasePoolSize,
-  });
+  const where = config.databaseUrl ? 'named by KAVRIM_DATABASE_URL' : `in ${config.dataDir}`;
+  let db: Db;
+  try {
+    db = openDatabase({ dataDir: config.dataDir, databaseUrl: config.databaseUrl, poolSize: config.databasePoolSize });
+  } catch (err) {
+    throw unwritableOr(err, where);
+  }
   let redis: Awaited<ReturnType<typeof openRedis>> | null = null;
   try {
     if (config.databaseUrl) await checkServerDatabase(db);
-    await migrateToLatest(db);
+    await migrateWritableDatabase(db, where, () => migrateToLatest(db));
     // Processes sharing a database must sign tokens alike; a secret file would differ per machine.
     if (config.databaseUrl && !config.tokenSecret) config = { ...config, tokenSecret: await sharedTokenSecret(db) };
     if (config.redisUrl) redis = await openRedis(config.redisUrl, config.redisPrefix);

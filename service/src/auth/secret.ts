@@ -1,6 +1,9 @@
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+import { ConfigError } from '../config.js';
+
+const MIN_STORED_LENGTH = 64;
 
 /**
  * The token signing secret: the configured one, else the one stored in the data folder,
@@ -11,7 +14,12 @@ export function loadTokenSecret(configured: string | null, dataDir: string): Uin
   const file = path.join(dataDir, 'secrets', 'token-secret');
   if (fs.existsSync(file)) {
     const stored = fs.readFileSync(file, 'utf8').trim();
-    if (stored.length >= 64) return new TextEncoder().encode(stored);
+    if (stored.length >= MIN_STORED_LENGTH) return new TextEncoder().encode(stored);
+    // Replacing it would sign everyone out and hide whatever damaged the file: say so and stop.
+    throw new ConfigError(
+      `The token secret in ${file} is too short (${stored.length} characters, at least ${MIN_STORED_LENGTH}): ` +
+        'put a longer random one there, or remove the file to have a new one generated (this signs everyone out)',
+    );
   }
   fs.mkdirSync(path.dirname(file), { recursive: true, mode: 0o700 });
   const fresh = crypto.randomBytes(48).toString('base64url');

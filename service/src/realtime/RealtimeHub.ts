@@ -98,7 +98,11 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
 
   io.on('connection', (socket) => {
     const { userId, sessionId } = socket.data;
-    hub.registry.install(socket, (err, event) => log.error({ err, event, userId }, 'realtime event failed'));
+    const rate = app.config.realtimeEventsPerSecond;
+    hub.registry.install(socket, (err, event) => log.error({ err, event, userId }, 'realtime event failed'), {
+      perSecond: rate,
+      burst: rate * 2,
+    });
     void socket.join([userRoom(userId), sessionRoom(sessionId)]);
     void presence.connected(userId, socket.id);
     socket.once('disconnect', () => void presence.disconnected(userId, socket.id));

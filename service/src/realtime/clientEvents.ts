@@ -17,6 +17,32 @@ interface Entry {
 }
 
 export const INVALID_PAYLOAD = 'Invalid payload';
+export const TOO_MANY_EVENTS = 'Too many events';
+
+/** How many events one connection may send: `perSecond` sustained, bursts up to `burst`. */
+export interface EventRate {
+  perSecond: number;
+  burst: number;
+}
+
+/** A token bucket: refills `perSecond` tokens a second up to `burst`; each event takes one. */
+class EventBudget {
+  private tokens: number;
+  private last = Date.now();
+
+  constructor(private readonly rate: EventRate) {
+    this.tokens = rate.burst;
+  }
+
+  take(): boolean {
+    const now = Date.now();
+    this.tokens = Math.min(this.rate.burst, this.tokens + ((now - this.last) / 1000) * this.rate.perSecond);
+    this.last = now;
+    if (this.tokens < 1) return false;
+    this.tokens -= 1;
+    return true;
+  }
+}
 
 /**
  * The handlers of the events clients send, one per event, installed on every connection.
@@ -26,6 +52,8 @@ export const INVALID_PAYLOAD = 'Invalid payload';
  */
 export class ClientEventRegistry {
   private readonly entries = new Map<ClientEventName, Entry>();
+  /** Events dropped because their connection went over its rate (for figures and logs). */
+  rateLimited = 0;
 
   handle<E extends ClientEventName>(
     event: E,
@@ -40,7 +68,12 @@ export class ClientEventRegistry {
     return this.entries.has(event);
   }
 
-  install(socket: RealtimeSocket, onError: (err: unknown, event: string) => void): void {
+  /**
+   * Installs every handler on a connection. With `rate`, events past the connection's budget are
+   * dropped before their payload is read (answering "RATE_LIMITED" when an acknowledgement was asked).
+   */
+  install(socket: RealtimeSocket, onError: (err: unknown, event: string) => void, rate?: EventRate): void {
+    const budget = rate ? new EventBudget(rate) : null;
     // Socket.IO's typed `on` cannot take the handlers of a map keyed by event name; the wire gives
     // untyped arguments anyway, which the schema checks below.
     const on = socket.on.bind(socket) as unknown as (event: string, listener: (...args: unknown[]) => void) => void;
@@ -49,6 +82,11 @@ export class ClientEventRegistry {
         const last = args.at(-1);
         const reply = typeof last === 'function' ? (last as (answer: RealtimeAck) => void) : null;
         const ack = (answer: RealtimeAck): void => reply?.(answer);
+        if (budget && !budget.take()) {
+          this.rateLimited += 1;
+          ack({ ok: false, message: TOO_MANY_EVENTS, code: 'RATE_LIMITED' });
+          return;
+        }
         let payload: unknown = undefined;
         if (entry.schema) {
           const parsed = entry.schema.safeParse(args[0]);
