@@ -1,11 +1,7 @@
-import type { AuthResponse, OutboxMessage } from '@kavrim/contract';
+import type { AuthResponse, CodePurpose, OutboxMessage } from '@kavrim/contract';
 
 /** The newest code the service's development outbox holds for an address. */
-export async function outboxCode(
-  baseUrl: string,
-  email: string,
-  type: 'register' | 'reset' | 'change',
-): Promise<string> {
+export async function outboxCode(baseUrl: string, email: string, type: CodePurpose): Promise<string> {
   const deadline = Date.now() + 10_000;
   for (;;) {
     const res = await fetch(`${baseUrl}/api/v1/dev/outbox?email=${encodeURIComponent(email)}`);

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { startService, type ServiceProcess } from '../support/service.js';
-import { freshAccount, registerAccount } from '../support/accounts.js';
+import { freshAccount, outboxCode, registerAccount } from '../support/accounts.js';
 
 let service: ServiceProcess;
 
@@ -30,7 +30,7 @@ async function signOut(page: Page): Promise<void> {
 
 test('Google in a browser pop-up: a new identity registers, then signs in directly', async ({ page }) => {
   // Two sign-ins with the splash each time: longer than one screen's worth.
-  test.setTimeout(120_000);
+  test.setTimeout(200_000);
   const account = freshAccount('e2e_google');
   await open(page, '/login');
 
@@ -38,8 +38,11 @@ test('Google in a browser pop-up: a new identity registers, then signs in direct
   await expect(popup.getByText('no Google sign-in configured')).toBeVisible();
   await popup.locator('input[name="email"]').fill(account.email);
   await popup.locator('input[name="name"]').fill('Pop Up');
-  const closed = popup.waitForEvent('close');
   await popup.getByRole('button', { name: 'Continue' }).click();
+  // The stand-in vouches only for an address proven with a code sent there.
+  await popup.locator('input[name="code"]').fill(await outboxCode(service.url, account.email, 'oauth'));
+  const closed = popup.waitForEvent('close');
+  await popup.getByRole('button', { name: 'Verify' }).click();
   await closed;
 
   // The provider vouched for the address: registration opens on the details step.
@@ -54,18 +57,29 @@ test('Google in a browser pop-up: a new identity registers, then signs in direct
   await expect(page.getByTestId('main-layout')).toBeVisible();
 
   await signOut(page);
+  // A new code for the same address waits out the 60 s resend cooldown.
+  await page.waitForTimeout(61_000);
   const [again] = await Promise.all([page.waitForEvent('popup'), page.getByTestId('oauth-google').click()]);
-  await again.getByRole('button', { name: new RegExp(`Continue as Pop Up \\(${account.email}`) }).click();
+  // The chooser lists nobody: the address is named and proven again.
+  await expect(again.getByText('Continue as')).toHaveCount(0);
+  await again.locator('input[name="email"]').fill(account.email);
+  await again.getByRole('button', { name: 'Continue' }).click();
+  await again.locator('input[name="code"]').fill(await outboxCode(service.url, account.email, 'oauth'));
+  await again.getByRole('button', { name: 'Verify' }).click();
   await expect(page.getByTestId('main-layout')).toBeVisible({ timeout: 20_000 });
   await expect(page).toHaveURL(`${service.url}/`);
 });
 
 test('Steam without an address leads to the e-mail step with the OAuth flow running', async ({ page }) => {
   await open(page, '/register');
+  const owner = freshAccount('e2e_steam');
   const [popup] = await Promise.all([page.waitForEvent('popup'), page.getByTestId('oauth-steam').click()]);
+  await popup.locator('input[name="email"]').fill(owner.email);
   await popup.locator('input[name="name"]').fill('Steamer');
-  const closed = popup.waitForEvent('close');
   await popup.getByRole('button', { name: 'Continue' }).click();
+  await popup.locator('input[name="code"]').fill(await outboxCode(service.url, owner.email, 'oauth'));
+  const closed = popup.waitForEvent('close');
+  await popup.getByRole('button', { name: 'Verify' }).click();
   await closed;
   await expect(page).toHaveURL(`${service.url}/register`);
   await expect(page.getByRole('button', { name: 'Send Code' })).toBeVisible();
