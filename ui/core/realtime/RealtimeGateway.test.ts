@@ -230,6 +230,8 @@ describe('RealtimeGateway against a real Socket.IO server', () => {
     expect(clock.active.size).toBe(1);
 
     for (let drop = 1; drop <= 2; drop += 1) {
+      // The joins of this connection must reach the server before it is dropped, or they die with it.
+      await synced();
       const before = server.sockets()[0]!.id;
       server.dropAll();
       await waitFor(() => !socket.connected, 'disconnect');
