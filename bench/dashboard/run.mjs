@@ -2,81 +2,11 @@
 // owns a server of 50 channels (in five categories) and a small one; the page switches between them
 // and times, inside the page, the click on the rail icon to the first frame painted after all 50
 // cards are in the document. Prints figures; never fails on a slow result.
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 /* global document, requestAnimationFrame, MutationObserver -- the switch timer runs inside the page. */
-import { chromium } from 'playwright-core';
+import { api, launchChromium, register, startService } from '../support/pageService.mjs';
 
-const ROOT = path.resolve(import.meta.dirname, '..', '..');
 const ROUNDS = Number(process.env.ROUNDS ?? 20);
 const CHANNELS = 50;
-
-async function startService() {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-bench-dash-'));
-  const child = spawn(process.execPath, [path.join(ROOT, 'service/dist/src/main.js')], {
-    env: {
-      ...process.env,
-      KAVRIM_HOST: '127.0.0.1',
-      KAVRIM_PORT: '0',
-      KAVRIM_DATA_DIR: dataDir,
-      KAVRIM_DEV: '1',
-      KAVRIM_UI_DIR: path.join(ROOT, 'ui/dist'),
-      KAVRIM_LOG_LEVEL: 'warn',
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  const url = await new Promise((resolve, reject) => {
-    const onData = (chunk) => {
-      output += chunk;
-      const m = /listening on (http:\/\/\S+)/.exec(output);
-      if (m) resolve(m[1]);
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-    child.once('exit', (code) => reject(new Error(`service exited ${code}\n${output}`)));
-  });
-  return {
-    url,
-    stop: async () => {
-      child.kill('SIGTERM');
-      await new Promise((r) => child.once('exit', r));
-      fs.rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
-
-async function api(base, method, p, body, token) {
-  const res = await fetch(`${base}/api/v1${p}`, {
-    method,
-    headers: { 'content-type': 'application/json', ...(token ? { authorization: `Bearer ${token}` } : {}) },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!res.ok) throw new Error(`${method} ${p}: ${res.status} ${await res.text()}`);
-  return res.json();
-}
-
-async function register(base) {
-  const email = `bench${Date.now()}@example.test`;
-  await api(base, 'POST', '/auth/otp/send', { email, type: 'register' });
-  const outbox = await (await fetch(`${base}/api/v1/dev/outbox?email=${encodeURIComponent(email)}`)).json();
-  const { verificationToken } = await api(base, 'POST', '/auth/otp/verify', {
-    email,
-    code: outbox.at(-1).code,
-    type: 'register',
-  });
-  const { tokens } = await api(base, 'POST', '/auth/register', {
-    email,
-    password: 'Bench-secret-42',
-    username: `bench${Date.now() % 1e6}`,
-    kvkkConsent: true,
-    dataProcessingConsent: true,
-    verificationToken,
-  });
-  return tokens;
-}
 
 function stats(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -88,10 +18,7 @@ const fmt = (s) =>
   `median ${s.median.toFixed(1)} ms, p95 ${s.p95.toFixed(1)} ms (min ${s.min.toFixed(1)}, max ${s.max.toFixed(1)})`;
 
 const service = await startService();
-const browser = await chromium.launch({
-  executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu'],
-});
+const browser = await launchChromium();
 try {
   const tokens = await register(service.url);
   const t = tokens.accessToken;
