@@ -3,36 +3,17 @@
 // split between it and a second process, the events reaching the second through Redis. Both
 // variants run on PostgreSQL + Redis with the same clients and the same events; the figure is the
 // wall-clock rate at which the clients received them all, and the CPU the service processes spent.
-import { fork } from 'node:child_process';
 import crypto from 'node:crypto';
 import pg from 'pg';
+import { childProcesses, next } from '../support/children.mjs';
 
 const CLIENTS = Number(process.env.CLUSTER_CLIENTS ?? 1000);
 const CONNECTIONS_PER_USER = 10;
 const BURST = Number(process.env.CLUSTER_BURST ?? 400);
 const ROUNDS = Number(process.env.CLUSTER_ROUNDS ?? 2);
 const here = new URL('.', import.meta.url);
-const children = new Set();
+const { start, killAll } = childProcesses(here);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function start(file) {
-  const child = fork(new URL(file, here), [], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
-  children.add(child);
-  child.on('exit', () => children.delete(child));
-  return child;
-}
-
-function next(child, type) {
-  return new Promise((resolve, reject) => {
-    const onMessage = (msg) => {
-      if (msg.type !== type) return;
-      child.off('message', onMessage);
-      resolve(msg);
-    };
-    child.on('message', onMessage);
-    child.once('exit', (code) => reject(new Error(`child exited (${code}) while waiting for ${type}`)));
-  });
-}
 
 async function withSchema(run) {
   const name = `bench_${crypto.randomBytes(4).toString('hex')}`;
@@ -105,7 +86,7 @@ const best = {};
 const deadline = setTimeout(
   () => {
     console.error('cluster fan-out: gave up after the time limit');
-    for (const child of children) child.kill('SIGKILL');
+    killAll();
     process.exit(0);
   },
   6 * 60 * 1000,

@@ -8,7 +8,7 @@
 // CPU-second" is thus the sender's cost per delivery whatever else the machine is doing; the
 // wall-clock rate also depends on how fast the client process reads, which on a two-core machine
 // shares the CPU with the sender.
-import { fork } from 'node:child_process';
+import { childProcesses, next } from '../support/children.mjs';
 
 const CLIENTS = Number(process.env.FANOUT_CLIENTS ?? 1000);
 const CONNECTIONS_PER_USER = Number(process.env.FANOUT_CONNECTIONS_PER_USER ?? 10);
@@ -18,35 +18,13 @@ const OVERLOAD_MS = Number(process.env.FANOUT_OVERLOAD_MS ?? 8000);
 const DEADLINE_MS = 8 * 60 * 1000;
 
 const here = new URL('.', import.meta.url);
-const children = new Set();
+// The memory figure after overload is taken after a full collection: what stays, not what waits for GC.
+const { start, killAll } = childProcesses(here, { execArgv: ['--expose-gc'] });
 const deadline = setTimeout(() => {
   console.error('fanout: gave up after the time limit');
-  for (const child of children) child.kill('SIGKILL');
+  killAll();
   process.exit(0);
 }, DEADLINE_MS);
-
-function start(file) {
-  const child = fork(new URL(file, here), [], {
-    stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
-    // The memory figure after overload is taken after a full collection: what stays, not what waits for GC.
-    execArgv: ['--expose-gc'],
-  });
-  children.add(child);
-  child.on('exit', () => children.delete(child));
-  return child;
-}
-
-function next(child, type) {
-  return new Promise((resolve, reject) => {
-    const onMessage = (msg) => {
-      if (msg.type !== type) return;
-      child.off('message', onMessage);
-      resolve(msg);
-    };
-    child.on('message', onMessage);
-    child.once('exit', (code) => reject(new Error(`child exited (${code}) while waiting for ${type}`)));
-  });
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
