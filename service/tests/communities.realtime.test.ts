@@ -1,12 +1,10 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { io as connectClient, type Socket } from 'socket.io-client';
-import type { Category, ClientToServerEvents, RealtimeAck, ServerToClientEvents } from '@kavrim/contract';
+import type { Category } from '@kavrim/contract';
 import { startTestService, type TestService } from './harness.js';
 import { call } from './support/http.js';
+import { type ClientSocket, connected as connectedSocket, joinChannel } from './support/realtime.js';
 import { createUser, type CreatedUser } from './support/users.js';
 import { createChannel, createServer, joinAll, listChannels } from './support/communities.js';
-
-type ClientSocket = Socket<ServerToClientEvents, ClientToServerEvents>;
 
 let svc: TestService;
 const open: ClientSocket[] = [];
@@ -23,26 +21,7 @@ afterAll(async () => {
   await svc.close();
 });
 
-async function connected(user: CreatedUser): Promise<ClientSocket> {
-  const socket: ClientSocket = connectClient(svc.url, {
-    auth: { token: user.accessToken },
-    transports: ['websocket'],
-    reconnection: false,
-    forceNew: true,
-  });
-  open.push(socket);
-  await new Promise<void>((resolve, reject) => {
-    socket.once('connect', resolve);
-    socket.once('connect_error', reject);
-  });
-  // Server rooms are joined right after the handshake; one round trip makes sure they are.
-  await joinChannel(socket, 'warm-up');
-  return socket;
-}
-
-function joinChannel(socket: ClientSocket, channelId: string): Promise<RealtimeAck> {
-  return socket.timeout(5000).emitWithAck('channel:join', { channelId });
-}
+const connected = (user: CreatedUser): Promise<ClientSocket> => connectedSocket(svc.url, user, open);
 
 const SERVER_EVENTS = [
   'server:channel_created',

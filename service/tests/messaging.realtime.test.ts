@@ -1,13 +1,11 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { io as connectClient, type Socket } from 'socket.io-client';
-import type { ClientToServerEvents, Message, RealtimeAck, Server, ServerToClientEvents } from '@kavrim/contract';
+import type { Message, Server } from '@kavrim/contract';
 import { startTestService, type TestService } from './harness.js';
 import { call } from './support/http.js';
+import { type ClientSocket, joinChannel, openSocket } from './support/realtime.js';
 import { createUser, type CreatedUser } from './support/users.js';
 import { createChannel, createServer, joinAll } from './support/communities.js';
 import { send } from './support/messaging.js';
-
-type ClientSocket = Socket<ServerToClientEvents, ClientToServerEvents>;
 
 const MESSAGE_EVENTS = [
   'message:new',
@@ -42,22 +40,11 @@ afterAll(async () => {
 
 /** A connection of `user` that records every "message:" event it hears. */
 async function listener(user: CreatedUser, channelId?: string) {
-  const socket: ClientSocket = connectClient(svc.url, {
-    auth: { token: user.accessToken },
-    transports: ['websocket'],
-    reconnection: false,
-    forceNew: true,
-  });
-  open.push(socket);
-  await new Promise<void>((resolve, reject) => {
-    socket.once('connect', resolve);
-    socket.once('connect_error', reject);
-  });
+  const socket = await openSocket(svc.url, user, open);
   const heard: [string, unknown][] = [];
   for (const event of MESSAGE_EVENTS) socket.on(event, (payload: unknown) => heard.push([event, payload]));
   if (channelId) {
-    const ack: RealtimeAck = await socket.timeout(5000).emitWithAck('channel:join', { channelId });
-    expect(ack).toEqual({ ok: true });
+    expect(await joinChannel(socket, channelId)).toEqual({ ok: true });
   }
   return { socket, heard };
 }

@@ -4,7 +4,7 @@ import { PIN_LIMIT_MESSAGE } from '@kavrim/contract';
 import { startTestService, type TestService } from './harness.js';
 import { call } from './support/http.js';
 import { createUser, type CreatedUser } from './support/users.js';
-import { createChannel, createServer, joinAll } from './support/communities.js';
+import { NO_OVERRIDES, createChannel, createServer, joinAll } from './support/communities.js';
 import { page, send } from './support/messaging.js';
 
 let svc: TestService;
@@ -310,18 +310,7 @@ describe('role switches', () => {
     ((await ok('GET', `/servers/${server.id}/members`)) as { id: string; userId: string }[]).find(
       (m) => m.userId === userId,
     )!.id;
-  const overrides = (values: Record<string, 'ALLOW' | 'DENY' | null>) => ({
-    manageMessages: null,
-    readMessages: null,
-    sendMessages: null,
-    attachFiles: null,
-    useReactions: null,
-    mentionEveryone: null,
-    connectVoice: null,
-    speakVoice: null,
-    shareScreen: null,
-    ...values,
-  });
+  const overrides = (values: Record<string, 'ALLOW' | 'DENY' | null>) => ({ ...NO_OVERRIDES, ...values });
 
   it('hides a channel denied to everyone, refuses sending where sending is denied', async () => {
     const [hidden, readOnly] = await Promise.all([freshChannel('hidden'), freshChannel('read-only')]);

@@ -1,12 +1,10 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { io as connectClient, type Socket } from 'socket.io-client';
-import type { ClientToServerEvents, RealtimeAck, Role, ServerToClientEvents } from '@kavrim/contract';
+import type { Role } from '@kavrim/contract';
 import { startTestService, type TestService } from './harness.js';
-import { call } from './support/http.js';
+import { userApi } from './support/http.js';
+import { type ClientSocket, connected as connectedSocket, joinChannel } from './support/realtime.js';
 import { createUser, type CreatedUser } from './support/users.js';
-import { createChannel, createServer, joinAll } from './support/communities.js';
-
-type ClientSocket = Socket<ServerToClientEvents, ClientToServerEvents>;
+import { NO_OVERRIDES, createChannel, createServer, joinAll } from './support/communities.js';
 
 let svc: TestService;
 let owner: CreatedUser;
@@ -26,34 +24,9 @@ afterAll(async () => {
   await svc.close();
 });
 
-const api = (user: CreatedUser, method: string, path: string, body?: unknown) =>
-  call(svc.url, method, path, { token: user.accessToken, body });
+const { ok } = userApi(() => svc.url);
 
-async function ok<T>(user: CreatedUser, method: string, path: string, body?: unknown): Promise<T> {
-  const res = await api(user, method, path, body);
-  if (res.status !== 200) throw new Error(`${method} ${path} answered ${res.status}: ${JSON.stringify(res.body)}`);
-  return res.body as T;
-}
-
-async function connected(user: CreatedUser): Promise<ClientSocket> {
-  const socket: ClientSocket = connectClient(svc.url, {
-    auth: { token: user.accessToken },
-    transports: ['websocket'],
-    reconnection: false,
-    forceNew: true,
-  });
-  open.push(socket);
-  await new Promise<void>((resolve, reject) => {
-    socket.once('connect', resolve);
-    socket.once('connect_error', reject);
-  });
-  await joinChannel(socket, 'warm-up');
-  return socket;
-}
-
-function joinChannel(socket: ClientSocket, channelId: string): Promise<RealtimeAck> {
-  return socket.timeout(5000).emitWithAck('channel:join', { channelId });
-}
+const connected = (user: CreatedUser): Promise<ClientSocket> => connectedSocket(svc.url, user, open);
 
 /** Every event a socket receives whose name starts with "server:", as [name, payload]. */
 function record(socket: ClientSocket): [string, Record<string, unknown>][] {
@@ -71,18 +44,6 @@ async function settle(...sockets: ClientSocket[]): Promise<void> {
 async function inRoom(room: string): Promise<string[]> {
   return (await svc.app.realtime.io.in(room).fetchSockets()).map((s) => s.id);
 }
-
-const NINE = {
-  manageMessages: null,
-  readMessages: null,
-  sendMessages: null,
-  attachFiles: null,
-  useReactions: null,
-  mentionEveryone: null,
-  connectVoice: null,
-  speakVoice: null,
-  shareScreen: null,
-};
 
 describe('roles and overrides over realtime', () => {
   it('tells every member about role changes and assignments', async () => {
@@ -122,7 +83,7 @@ describe('roles and overrides over realtime', () => {
     socket.on('typing:start', () => fromChannel++);
 
     const path = `/servers/${server.id}/channels/${channel.id}/permissions/${everyone.id}`;
-    await ok(owner, 'PUT', path, { ...NINE, readMessages: 'DENY' });
+    await ok(owner, 'PUT', path, { ...NO_OVERRIDES, readMessages: 'DENY' });
     // Gone before the answer arrived.
     expect(await inRoom(`channel:${channel.id}`)).not.toContain(socket.id);
     expect((await joinChannel(socket, channel.id)).ok).toBe(false);

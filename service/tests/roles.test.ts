@@ -1,9 +1,9 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Category, Channel, MyPermissions, PermissionKey, Role, Server } from '@kavrim/contract';
 import { startTestService, type TestService } from './harness.js';
-import { call } from './support/http.js';
+import { userApi } from './support/http.js';
 import { createUser, type CreatedUser } from './support/users.js';
-import { createChannel, createServer, joinAll, listChannels } from './support/communities.js';
+import { NO_OVERRIDES, createChannel, createServer, joinAll, listChannels } from './support/communities.js';
 
 let svc: TestService;
 let owner: CreatedUser;
@@ -25,14 +25,7 @@ afterAll(async () => {
   await svc.close();
 });
 
-const api = (user: CreatedUser, method: string, path: string, body?: unknown) =>
-  call(svc.url, method, path, { token: user.accessToken, body });
-
-async function ok<T>(user: CreatedUser, method: string, path: string, body?: unknown): Promise<T> {
-  const res = await api(user, method, path, body);
-  if (res.status !== 200) throw new Error(`${method} ${path} answered ${res.status}: ${JSON.stringify(res.body)}`);
-  return res.body as T;
-}
+const { api, ok } = userApi(() => svc.url);
 
 async function memberIdOf(serverId: string, userId: string): Promise<string> {
   const members = await ok<{ id: string; userId: string }[]>(owner, 'GET', `/servers/${serverId}/members`);
@@ -289,17 +282,7 @@ describe('hierarchy', () => {
 });
 
 describe('channel and category overrides', () => {
-  const nine = {
-    manageMessages: null,
-    readMessages: null,
-    sendMessages: null,
-    attachFiles: null,
-    useReactions: null,
-    mentionEveryone: null,
-    connectVoice: null,
-    speakVoice: null,
-    shareScreen: null,
-  };
+  const nine = NO_OVERRIDES;
 
   it('hides a channel whose read_messages is denied, and a role allow brings it back', async () => {
     const server = await freshServer(alice, bob);

@@ -49,3 +49,16 @@ export function createChannel(
 export function listChannels(baseUrl: string, user: CreatedUser, serverId: string): Promise<Channel[]> {
   return ok(baseUrl, 'GET', `/servers/${serverId}/channels`, user.accessToken);
 }
+
+/** A channel permission override that neither allows nor denies anything. */
+export const NO_OVERRIDES = {
+  manageMessages: null,
+  readMessages: null,
+  sendMessages: null,
+  attachFiles: null,
+  useReactions: null,
+  mentionEveryone: null,
+  connectVoice: null,
+  speakVoice: null,
+  shareScreen: null,
+};

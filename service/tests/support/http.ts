@@ -24,3 +24,23 @@ export async function call(
   }
   return { status: res.status, body: parsed, headers: res.headers };
 }
+
+/**
+ * Calls on behalf of a signed-in user: `api` answers whatever came back, `ok` insists on 200 and
+ * answers the body (a failure names the call). `baseUrl` is read at call time, once the service runs.
+ */
+export function userApi(baseUrl: () => string) {
+  const api = (user: { accessToken: string }, method: string, path: string, body?: unknown) =>
+    call(baseUrl(), method, path, { token: user.accessToken, body });
+  const ok = async <T = any>(
+    user: { accessToken: string },
+    method: string,
+    path: string,
+    body?: unknown,
+  ): Promise<T> => {
+    const res = await api(user, method, path, body);
+    if (res.status !== 200) throw new Error(`${method} ${path} answered ${res.status}: ${JSON.stringify(res.body)}`);
+    return res.body as T;
+  };
+  return { api, ok };
+}
