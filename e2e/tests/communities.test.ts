@@ -1,5 +1,5 @@
-import { expect, test, type Browser, type BrowserContext, type Page } from '@playwright/test';
-import { freshAccount, registerAccount } from '../support/accounts.js';
+import { expect, test, type Browser, type Page } from '@playwright/test';
+import { newPerson, type Person } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 
 // Two people in two browser contexts against the real service: the owner builds a server, the
@@ -14,29 +14,12 @@ test.afterAll(async () => {
   await service.stop();
 });
 
-interface Person {
-  context: BrowserContext;
-  page: Page;
-  username: string;
-}
-
 /** A fresh account with its own browser context, signed in through stored tokens, on "/". */
 async function signedIn(browser: Browser, prefix: string): Promise<Person> {
-  const account = freshAccount(prefix);
-  const { tokens } = await registerAccount(service.url, account);
-  const context = await browser.newContext({ locale: 'en-US', viewport: { width: 1400, height: 900 } });
-  await context.addInitScript((t) => {
-    (window as unknown as { __KAVRIM_E2E__: boolean }).__KAVRIM_E2E__ = true;
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('kavrim_token', t.accessToken);
-      localStorage.setItem('kavrim_refresh_token', t.refreshToken);
-      sessionStorage.setItem('seeded', '1');
-    }
-  }, tokens);
-  const page = await context.newPage();
-  await page.goto(`${service.url}/`);
-  await expect(page.getByTestId('main-layout')).toBeVisible({ timeout: 20_000 });
-  return { context, page, username: account.username };
+  const person = await newPerson(browser, service.url, prefix);
+  await person.page.goto(`${service.url}/`);
+  await expect(person.page.getByTestId('main-layout')).toBeVisible({ timeout: 20_000 });
+  return person;
 }
 
 const railServer = (page: Page, name: string) => page.getByTestId('rail-servers').getByRole('button', { name });

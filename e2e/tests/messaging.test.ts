@@ -1,6 +1,6 @@
-import { expect, test, type Browser, type BrowserContext, type Page } from '@playwright/test';
-import type { AuthResponse, Invite, Server } from '@kavrim/contract';
-import { freshAccount, registerAccount } from '../support/accounts.js';
+import { expect, test, type Browser, type Page } from '@playwright/test';
+import type { Invite, Server } from '@kavrim/contract';
+import { newPerson, type Person } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 
 // Two people in two browser contexts against the real service, in one server's "general" channel:
@@ -16,13 +16,6 @@ test.afterAll(async () => {
   await service.stop();
 });
 
-interface Person {
-  context: BrowserContext;
-  page: Page;
-  username: string;
-  token: string;
-}
-
 async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
   const res = await fetch(`${service.url}/api/v1${path}`, {
     method,
@@ -33,21 +26,7 @@ async function api<T>(token: string, method: string, path: string, body?: unknow
   return (await res.json()) as T;
 }
 
-async function signedIn(browser: Browser, prefix: string): Promise<Person> {
-  const account = freshAccount(prefix);
-  const { tokens }: AuthResponse = await registerAccount(service.url, account);
-  const context = await browser.newContext({ locale: 'en-US', viewport: { width: 1400, height: 900 } });
-  await context.addInitScript((t) => {
-    (window as unknown as { __KAVRIM_E2E__: boolean }).__KAVRIM_E2E__ = true;
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('kavrim_token', t.accessToken);
-      localStorage.setItem('kavrim_refresh_token', t.refreshToken);
-      sessionStorage.setItem('seeded', '1');
-    }
-  }, tokens);
-  const page = await context.newPage();
-  return { context, page, username: account.username, token: tokens.accessToken };
-}
+const signedIn = (browser: Browser, prefix: string): Promise<Person> => newPerson(browser, service.url, prefix);
 
 /** Opens the server from the rail and its "general" channel full size. */
 async function openGeneral(page: Page, serverName: string) {
