@@ -3,7 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { io as connectClient, type ManagerOptions, type Socket, type SocketOptions } from 'socket.io-client';
 import type { ClientToServerEvents, RealtimeAck, ServerToClientEvents } from '@kavrim/contract';
 import { clusterAvailable, startCluster, type Cluster } from './support/cluster.js';
-import { createUser, login, postJson, type CreatedUser } from './support/users.js';
+import { createUser, latestCode, login, postJson, type CreatedUser } from './support/users.js';
 import { createChannel, createServer, joinAll } from './support/communities.js';
 import { call } from './support/http.js';
 
@@ -148,15 +148,16 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
   });
 
   it('completes a sign-in on one process that was started on the other, once', async () => {
-    const page = await (await fetch(`${cluster.nodes[0]!.url}/api/v1/auth/steam?source=desktop`)).text();
-    const state = /name="state" value="([^"]+)"/.exec(page)?.[1] ?? '';
-    const query = new URLSearchParams({
-      provider: 'steam',
-      source: 'desktop',
-      state,
-      identity: 'new',
-      name: 'Steamer',
-    });
+    const stateIn = (html: string): string => /name="state" value="([^"]+)"/.exec(html)?.[1] ?? '';
+    const start = await (await fetch(`${cluster.nodes[0]!.url}/api/v1/auth/steam?source=desktop`)).text();
+    const fields = { provider: 'steam', source: 'desktop', email: 'steamer@example.com', name: 'Steamer' };
+    const codePage = await fetch(
+      `${cluster.nodes[0]!.url}/api/v1/auth/oauth/local/code?${new URLSearchParams({ ...fields, state: stateIn(start) })}`,
+    );
+    expect(codePage.status).toBe(200);
+    // The outbox is one process's development aid; the code itself is shared through the database.
+    const code = await latestCode(cluster.nodes[0]!.url, fields.email, 'oauth');
+    const query = new URLSearchParams({ ...fields, state: stateIn(await codePage.text()), code });
     const complete = (node: number): Promise<Response> =>
       fetch(`${cluster.nodes[node]!.url}/api/v1/auth/oauth/local/complete?${query}`);
     const done = await complete(1);
@@ -251,7 +252,10 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
       reconnectionDelayMax: 200,
     });
     // What the client's gateway does on every connection: restore the room of the open channel.
-    carolSocket.on('connect', () => void join(carolSocket, channelId));
+    let rejoined: Promise<RealtimeAck> | null = null;
+    carolSocket.on('connect', () => {
+      rejoined = join(carolSocket, channelId);
+    });
     const typing = record(carolSocket, 'typing:start');
     await new Promise<void>((resolve) => carolSocket.once('connect', () => resolve()));
     await waitFor(() => statusOf(statuses, carol.user.id).includes('ONLINE'), 'carol online');
@@ -262,7 +266,9 @@ describe.skipIf(!clusterAvailable())('two service processes behind one balancer'
     await cluster.nodes[0]!.stop();
     expect(await dropped).toBe('transport close');
     await back;
-    await settle(carolSocket);
+    // The manager's reconnect comes before the socket's own connect; wait for the rejoin itself.
+    if (!carolSocket.connected) await new Promise<void>((resolve) => carolSocket.once('connect', () => resolve()));
+    expect(await rejoined).toEqual({ ok: true });
 
     bobSocket.emit('typing:start', { channelId });
     await waitFor(() => typing.length === 1, 'typing after the reconnection');

@@ -177,7 +177,9 @@ export function haproxyConfig(port: number, nodes: readonly { index: number; url
     '  default_backend services',
     'backend services',
     '  balance roundrobin',
-    '  option httpchk GET /api/v1/health',
+    // The services answer only their own host names, so the check names one.
+    '  option httpchk',
+    '  http-check send meth GET uri /api/v1/health ver HTTP/1.1 hdr Host 127.0.0.1',
     '  cookie kavrim_node insert indirect nocache',
     ...placement,
     ...servers,
