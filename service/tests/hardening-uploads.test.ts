@@ -102,7 +102,15 @@ describe('uploads that never finish', () => {
   });
 
   it('closes the file handle of every abandoned upload', async () => {
-    const fds = (): number => fs.readdirSync('/proc/self/fd').length;
+    // Handles on files in the upload folder (database connections may open sockets meanwhile).
+    const fds = (): number =>
+      fs.readdirSync('/proc/self/fd').filter((fd) => {
+        try {
+          return fs.readlinkSync(`/proc/self/fd/${fd}`).startsWith(uploadsDir());
+        } catch {
+          return false;
+        }
+      }).length;
     const baseline = fds();
     const body = partHead + 'y'.repeat(500);
     await Promise.all(
@@ -112,7 +120,7 @@ describe('uploads that never finish', () => {
         }),
       ),
     );
-    expect(await eventually(() => fds() <= baseline + 2)).toBe(true);
+    expect(await eventually(() => fds() <= baseline)).toBe(true);
     expect(filesInUploads().filter((f) => fs.statSync(path.join(uploadsDir(), f)).size === 0)).toEqual([]);
   });
 
