@@ -625,6 +625,7 @@ describe('channels and categories', () => {
         async (name) => (await api(owner, 'POST', `/servers/${server.id}/categories`, { name })).body as Category,
       ),
     );
+    expect(a!.position).not.toBe(b!.position); // created at once, numbered apart
     const res = await api(owner, 'PATCH', `/servers/${server.id}/categories/reorder`, {
       categories: [
         { id: a!.id, position: b!.position },

@@ -2,6 +2,7 @@ import type { Updateable } from 'kysely';
 import type { Category } from '@kavrim/contract';
 import type { Db } from '../storage/database.js';
 import { newId } from '../shared/ids.js';
+import { lockServer } from './serverLock.js';
 import { toCategory } from './records.js';
 import type { CategoriesTable } from '../storage/schema.js';
 
@@ -35,6 +36,7 @@ export class CategoryRepository {
     const id = newId();
     const now = new Date().toISOString();
     await this.db.transaction().execute(async (trx) => {
+      await lockServer(trx, serverId);
       const last = await trx
         .selectFrom('categories')
         .select((eb) => eb.fn.max('position').as('position'))

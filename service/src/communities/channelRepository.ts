@@ -3,6 +3,7 @@ import type { Category, Channel, ChannelsReorderedPayload, ChannelType } from '@
 import type { Db } from '../storage/database.js';
 import type { ChannelsTable } from '../storage/schema.js';
 import { newId } from '../shared/ids.js';
+import { lockServer } from './serverLock.js';
 import { toCategory, toChannel, type ChannelRow } from './records.js';
 import type { ChannelLayoutInput, UpdateChannelInput } from './schemas.js';
 
@@ -57,6 +58,7 @@ export class ChannelRepository {
     const id = newId();
     const now = new Date().toISOString();
     await this.db.transaction().execute(async (trx) => {
+      await lockServer(trx, serverId);
       const last = await trx
         .selectFrom('channels')
         .select((eb) => eb.fn.max('position').as('position'))
