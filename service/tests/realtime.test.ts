@@ -425,7 +425,12 @@ describe('presence', () => {
     socket.emit('presence:heartbeat');
     socket.emit('presence:activity', { activity: 'Valorant', details: 'Playing Valorant' });
     await waitFor(() => activities.length === 1, 'activity announcement');
-    const row = await presence();
+    // The heartbeat's write may finish after the activity's (separate pool connections).
+    let row = await presence();
+    for (let tries = 0; tries < 100 && !(row!.last_seen_at > before!); tries += 1) {
+      await new Promise((r) => setTimeout(r, 20));
+      row = await presence();
+    }
     expect(row?.current_activity).toBe('Valorant');
     expect(row!.last_seen_at > before!).toBe(true);
 
