@@ -29,7 +29,8 @@ test.afterAll(async () => {
 /** Checks one screen state: nothing scrolls or is cut, and the primary button is fully in view. */
 async function expectFits(page: Page, state: string, root = '.auth-screen', primary = '.auth-primary') {
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/${state}.png` });
-  expect(await page.evaluate(fitProblems, root), state).toEqual([]);
+  // The card scales itself to the window after each change (a message, a web font): let it settle.
+  await expect.poll(() => page.evaluate(fitProblems, root), { message: state, timeout: 10_000 }).toEqual([]);
   if (primary) expect(await page.evaluate(wholeInView, primary), `${state}: primary button in view`).toBe(true);
 }
 

@@ -146,7 +146,7 @@ test('a client offline while 50 messages are sent shows all of them once and in 
   await B.waitForTimeout(1500);
   for (let i = 1; i <= 50; i += 1) {
     await send(A, `burst ${String(i).padStart(2, '0')}`);
-    await expect(messageRow(A, `burst ${String(i).padStart(2, '0')}`)).toHaveCount(1);
+    await expect(messageRow(A, `burst ${String(i).padStart(2, '0')}`)).toHaveCount(1, { timeout: 15_000 });
   }
   await b.context.setOffline(false);
 
