@@ -9,6 +9,8 @@ export default defineConfig({
   timeout: 60_000,
   fullyParallel: false,
   workers: process.env.CI ? 2 : undefined,
+  // One more try on CI's loaded 2-core machine; a test that needs it is reported as flaky.
+  retries: process.env.CI ? 1 : 0,
   reporter: process.env.CI ? 'line' : 'list',
   projects: [
     {
