@@ -42,8 +42,11 @@ const messageRow = (page: Page, text: string) =>
   page.getByTestId('message').filter({ has: page.getByTestId('message-text').getByText(text, { exact: true }) });
 
 async function send(page: Page, text: string) {
-  await page.getByTestId('composer-field').fill(text);
-  await page.getByTestId('composer-field').press('Enter');
+  const field = page.getByTestId('composer-field');
+  await field.fill(text);
+  await field.press('Enter');
+  // The composer clears once the service has taken the message; typing before that is not safe yet.
+  await expect(field).toHaveValue('', { timeout: 15_000 });
 }
 
 async function setUp(browser: Browser) {
