@@ -1,10 +1,22 @@
 import { expect, test } from '@playwright/test';
+import type { ChildProcess } from 'node:child_process';
+import { startService, type ServiceProcess } from '../support/service.js';
 import { fitProblems, wholeInView } from '../support/fit.js';
-import { startHost, useServiceAndWindowManager, type HostRun } from './host-harness.js';
+import { startHost, startWindowManager, type HostRun } from './host-harness.js';
 
 // Screen: 1280 x 800 (scripts/test-host.sh), so the window opens at its compact 480 x 360.
+let service: ServiceProcess;
+let windowManager: ChildProcess;
 let host: HostRun;
-const service = useServiceAndWindowManager();
+
+test.beforeAll(async () => {
+  windowManager = startWindowManager();
+  service = await startService();
+});
+test.afterAll(async () => {
+  await service?.stop();
+  windowManager?.kill();
+});
 test.afterEach(async () => {
   await host?.stop();
 });

@@ -3,9 +3,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { test } from '@playwright/test';
 import { hostBinary } from '../support/paths.js';
-import { startService, type ServiceProcess } from '../support/service.js';
 import { startWebKitDriver, WebDriverSession, type Driver } from '../support/webdriver.js';
 
 const run = promisify(execFile);
@@ -69,31 +67,6 @@ export function openedUrls(log: string): string[] {
 /** A window manager, so that maximizing and close requests behave as on a desktop. */
 export function startWindowManager(): ChildProcess {
   return spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-}
-
-/**
- * A window manager and the real service for all the host tests of one file: started before the
- * first, stopped after the last (`beforeStop` runs first, e.g. to end a host the file keeps open).
- * Answers the service, whose address is known once the first test runs.
- */
-export function useServiceAndWindowManager(beforeStop?: () => Promise<void>): Pick<ServiceProcess, 'url'> {
-  let service: ServiceProcess | undefined;
-  let windowManager: ChildProcess | undefined;
-  test.beforeAll(async () => {
-    windowManager = startWindowManager();
-    service = await startService();
-  });
-  test.afterAll(async () => {
-    await beforeStop?.();
-    await service?.stop();
-    windowManager?.kill();
-  });
-  return {
-    get url() {
-      if (!service) throw new Error('the service starts before the first test');
-      return service.url;
-    },
-  };
 }
 
 async function startBus(): Promise<{ address: string; process: ChildProcess }> {

@@ -1,13 +1,24 @@
 import { expect, test } from '@playwright/test';
+import type { ChildProcess } from 'node:child_process';
 import { freshAccount, registerAccount } from '../support/accounts.js';
-import { startHost, useServiceAndWindowManager, type HostRun } from './host-harness.js';
+import { startService, type ServiceProcess } from '../support/service.js';
+import { startHost, startWindowManager, type HostRun } from './host-harness.js';
 
 // The desktop window, signed in, receives "kavrim://invite/CODE" from a second launch of the
 // program (the way the system hands a clicked link to the running instance) and joins the server.
 
+let service: ServiceProcess;
+let windowManager: ChildProcess;
 let host: HostRun;
-const service = useServiceAndWindowManager(async () => {
+
+test.beforeAll(async () => {
+  windowManager = startWindowManager();
+  service = await startService();
+});
+test.afterAll(async () => {
   await host?.stop();
+  await service?.stop();
+  windowManager?.kill();
 });
 
 async function api<T>(method: string, path: string, token: string, body?: unknown): Promise<T> {

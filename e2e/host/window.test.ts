@@ -1,16 +1,28 @@
 import { expect, test } from '@playwright/test';
+import type { ChildProcess } from 'node:child_process';
+import { startService, type ServiceProcess } from '../support/service.js';
 import {
   eventually,
   startHost,
+  startWindowManager,
   windowGeometry,
   windowHints,
   type HostRun,
-  useServiceAndWindowManager,
 } from './host-harness.js';
 
 // Screen: 1280 x 800 (scripts/test-host.sh).
+let service: ServiceProcess;
+let windowManager: ChildProcess;
 let host: HostRun;
-const service = useServiceAndWindowManager();
+
+test.beforeAll(async () => {
+  windowManager = startWindowManager();
+  service = await startService();
+});
+test.afterAll(async () => {
+  await service?.stop();
+  windowManager?.kill();
+});
 test.beforeEach(async () => {
   host = await startHost({ KAVRIM_API_URL: service.url });
   await host.settle();
