@@ -87,7 +87,7 @@ export function CardMenu({ channel, at, onClose }: { channel: Channel; at: MenuP
           onClose();
         }}
       >
-        {t('communities.resetColor', 'Sıfırla')}
+        {t('communities.resetColor')}
       </button>
     </div>
   );
