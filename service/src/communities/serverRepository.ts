@@ -22,6 +22,21 @@ export const DEFAULT_ROLE = {
   },
 } as const;
 
+/** The row of a new server's default role (new servers and the demo world alike). */
+export function defaultRoleRow(serverId: string, now: string) {
+  return {
+    id: newId(),
+    server_id: serverId,
+    name: DEFAULT_ROLE.name,
+    color: DEFAULT_ROLE.color,
+    position: 0,
+    is_default: 1,
+    permissions: JSON.stringify(DEFAULT_ROLE.permissions),
+    created_at: now,
+    updated_at: now,
+  };
+}
+
 /** The channel a new server starts with, so that its dashboard has somewhere to talk. */
 const FIRST_CHANNEL = { name: 'general', type: 'TEXT' } as const;
 
@@ -77,20 +92,7 @@ export class ServerRepository {
         .insertInto('server_members')
         .values({ id: newId(), server_id: serverId, user_id: input.ownerId, nickname: null, joined_at: now })
         .execute();
-      await trx
-        .insertInto('roles')
-        .values({
-          id: newId(),
-          server_id: serverId,
-          name: DEFAULT_ROLE.name,
-          color: DEFAULT_ROLE.color,
-          position: 0,
-          is_default: 1,
-          permissions: JSON.stringify(DEFAULT_ROLE.permissions),
-          created_at: now,
-          updated_at: now,
-        })
-        .execute();
+      await trx.insertInto('roles').values(defaultRoleRow(serverId, now)).execute();
       await trx
         .insertInto('channels')
         .values({

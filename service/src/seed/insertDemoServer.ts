@@ -1,7 +1,7 @@
 import type { Transaction } from 'kysely';
 import type { Database } from '../storage/schema.js';
 import { newId } from '../shared/ids.js';
-import { DEFAULT_ROLE } from '../communities/serverRepository.js';
+import { defaultRoleRow } from '../communities/serverRepository.js';
 import { newInviteCode } from '../communities/inviteRules.js';
 import type { DemoChannel, DemoServer } from './demoServers.js';
 
@@ -45,20 +45,7 @@ export async function insertDemoServer(
       })),
     )
     .execute();
-  await trx
-    .insertInto('roles')
-    .values({
-      id: newId(),
-      server_id: serverId,
-      name: DEFAULT_ROLE.name,
-      color: DEFAULT_ROLE.color,
-      position: 0,
-      is_default: 1,
-      permissions: JSON.stringify(DEFAULT_ROLE.permissions),
-      created_at: now,
-      updated_at: now,
-    })
-    .execute();
+  await trx.insertInto('roles').values(defaultRoleRow(serverId, now)).execute();
 
   await insertChannels(trx, serverId, null, server.uncategorised, now);
   for (const [position, category] of server.categories.entries()) {
