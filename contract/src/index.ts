@@ -1,5 +1,6 @@
 // Wire contract shared by the client (ui/) and the local service (service/).
-// Types only, plus the few constants both sides must agree on.
+// Types, the few constants both sides must agree on, and the pure rules both must compute alike
+// (the permission rule).
 
 export * from './errors.js';
 export * from './health.js';
@@ -8,6 +9,7 @@ export * from './auth.js';
 export * from './users.js';
 export * from './storage.js';
 export * from './communities.js';
+export * from './permissions.js';
 export * from './messaging.js';
 export * from './neon.js';
 
