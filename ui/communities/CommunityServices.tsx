@@ -1,8 +1,10 @@
 import { useEffect } from 'react';
+import { loadRoles } from './roles/roleSync';
 import { serverLoader } from './store/serverLoader';
 import { useServerStore } from './store/ServerStore';
 
-/** While the main layout is shown: the server list once, then the loads of each newly active server. */
+/** While the main layout is shown: the server list once, then the loads of each newly active server
+ * (its roles and the viewer's permissions with them). */
 export function CommunityServices() {
   const activeServerId = useServerStore((s) => s.activeServerId);
   useEffect(() => {
@@ -10,6 +12,7 @@ export function CommunityServices() {
   }, []);
   useEffect(() => {
     void serverLoader.activeServerChanged(activeServerId);
+    if (activeServerId) void loadRoles(activeServerId);
   }, [activeServerId]);
   return null;
 }

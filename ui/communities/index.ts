@@ -13,6 +13,7 @@ import { showCommunityDialog, useCommunityDialogs } from './dialogs/dialogStore'
 import { MemberList } from './members/MemberList';
 import { isVoiceLike } from './model/cardMetrics';
 import { railServersOf } from './rail/railServers';
+import { forgetRoles, roleEventHandlers } from './roles/roleSync';
 import { serverEventHandlers } from './store/serverEvents';
 import { serverLoader } from './store/serverLoader';
 import { useServerStore } from './store/ServerStore';
@@ -20,6 +21,8 @@ import { useServerStore } from './store/ServerStore';
 export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
 export { useServerStore } from './store/ServerStore';
 export { resolveMediaUrl } from './common/media';
+export { canInChannel, useChannelPermission, useServerPermission } from './roles/usePermissions';
+export { memberNameColor } from './roles/nameColor';
 export type { Category, Channel, Server, ServerMember } from './types';
 
 /** The rail's list, rebuilt only when the servers or their unread counts change. */
@@ -71,6 +74,7 @@ export const communitiesSubsystem = defineSubsystem({
     'server:category_updated': serverEventHandlers['server:category_updated'],
     'server:category_deleted': serverEventHandlers['server:category_deleted'],
     'user:activity': serverEventHandlers['user:activity'],
+    ...roleEventHandlers,
   },
   resubscription: {
     activeChannelId: () => useServerStore.getState().activeChannelId,
@@ -93,6 +97,7 @@ export const communitiesSubsystem = defineSubsystem({
     useLayoutEditing.getState().abandon();
     useCommunityDialogs.getState().close();
     useServerStore.getState().reset();
+    forgetRoles();
     useCardMessages.getState().reset();
     serverLoader.forget();
   },

@@ -67,12 +67,6 @@ export const NOT_HANDLED_YET = [
   'board:post_updated',
   'board:post_deleted',
   'board:vote_updated',
-  'server:role_created',
-  'server:role_updated',
-  'server:role_deleted',
-  'server:roles_reordered',
-  'server:member_roles_updated',
-  'server:permissions_updated',
 ] as const satisfies readonly ServerEventName[];
 
 // Compile-time proof: no event is left without a handler, and none has two. A failure names the events.

@@ -59,6 +59,8 @@ export interface ServerActions {
   /** Applies a change to a server's cached channel list; nothing when no cache exists. */
   updateChannelsCache(serverId: string, change: (channels: Channel[]) => Channel[]): void;
   updateCategoriesCache(serverId: string, change: (categories: Category[]) => Category[]): void;
+  /** Applies a change to a server's member list: the active one, else its cache when one exists. */
+  updateMembersOf(serverId: string, change: (members: ServerMember[]) => ServerMember[]): void;
   /** Back to the empty store (sign-out). */
   reset(): void;
 }
@@ -273,6 +275,15 @@ export const useServerStore = create<ServerStore>()((set, get) => {
       set((s) => {
         const cached = s.categoriesCache[serverId];
         return cached ? { categoriesCache: { ...s.categoriesCache, [serverId]: change(cached) } } : {};
+      }),
+    updateMembersOf: (serverId, change) =>
+      set((s) => {
+        if (s.activeServerId === serverId) {
+          const members = change(s.members);
+          return { members, membersCache: { ...s.membersCache, [serverId]: members } };
+        }
+        const cached = s.membersCache[serverId];
+        return cached ? { membersCache: { ...s.membersCache, [serverId]: change(cached) } } : {};
       }),
     reset: () => set(initialServerState()),
   };
