@@ -183,6 +183,8 @@ export type Invite = {
 
 /** Answer of `GET /invites/{code}`. */
 export type InviteInfo = {
+  /** Always true in an answer: a dead invite answers an error ("Invite has expired", ...). */
+  valid: boolean;
   code: string;
   expiresAt: string | null;
   maxUses: number | null;

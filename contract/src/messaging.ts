@@ -221,3 +221,19 @@ export interface EditMessageRequest {
 export interface SendStickerRequest {
   channelId: string;
 }
+
+// ---- link previews ----
+
+/**
+ * Answer of `GET /channels/link-preview?url=`: what the linked page says about itself. `image` and
+ * `favicon` are media paths of the service's own image proxy (the client never contacts the linked
+ * site); every field but `url` is null when the page does not say it or could not be read.
+ */
+export type LinkPreview = {
+  url: string;
+  title: string | null;
+  description: string | null;
+  image: string | null;
+  favicon: string | null;
+  siteName: string | null;
+};

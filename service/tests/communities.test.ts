@@ -237,6 +237,7 @@ describe('invites', () => {
 
     const info = await api(stranger, 'GET', `/invites/${invite.code}`);
     expect(info.body).toEqual({
+      valid: true,
       code: invite.code,
       expiresAt: invite.expiresAt,
       maxUses: 5,

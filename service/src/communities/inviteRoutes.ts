@@ -56,6 +56,7 @@ export function inviteRoutes(app: FastifyInstance, ctx: CommunityContext): void 
     if (refusal) throw apiError(refusal);
     const { server } = resolved;
     return {
+      valid: true,
       code,
       ...limits,
       server: {
