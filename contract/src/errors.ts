@@ -1,6 +1,7 @@
 import { COMMUNITY_ERROR_CODES } from './communities.js';
 import { MESSAGING_ERROR_CODES } from './messaging.js';
 import { NEON_ERROR_CODES } from './neon.js';
+import { BOARD_ERROR_CODES } from './boards.js';
 
 /**
  * Every `code` an error body or realtime acknowledgement may carry. Each domain owns its list in its
@@ -56,6 +57,7 @@ export const ERROR_CODES = [
   ...COMMUNITY_ERROR_CODES,
   ...MESSAGING_ERROR_CODES,
   ...NEON_ERROR_CODES,
+  ...BOARD_ERROR_CODES,
 ] as const;
 export type ErrorCode = (typeof ERROR_CODES)[number];
 

@@ -4,6 +4,7 @@
 // event name or payload that drifts between client and service is a compile error on both sides.
 // Records owned by domains that have not settled their wire shape yet travel as `WireRecord`.
 
+import type { BoardPost } from './boards.js';
 import type { ErrorCode } from './errors.js';
 import type { ReactionMap } from './messaging.js';
 import type { UserStatus } from './users.js';
@@ -112,6 +113,12 @@ export interface TypingPayload {
 export interface DmNewPayload {
   dmChannelId: string;
   message: WireRecord;
+}
+
+/** A board post as every viewer of the channel receives it (without the per-viewer `_myVote`). */
+export interface BoardPostPayload {
+  channelId: string;
+  post: BoardPost;
 }
 
 export interface DmMemberAddedPayload {
@@ -316,10 +323,10 @@ export interface ServerToClientEvents {
   'server:roles_reordered': (payload: RolesReorderedPayload) => void;
   'server:member_roles_updated': (payload: MemberRolesUpdatedPayload) => void;
   'server:permissions_updated': (payload: PermissionsUpdatedPayload) => void;
-  'board:post_created': (payload: { channelId: string; post: WireRecord }) => void;
-  'board:post_updated': (payload: { channelId: string; post: WireRecord }) => void;
+  'board:post_created': (payload: BoardPostPayload) => void;
+  'board:post_updated': (payload: BoardPostPayload) => void;
   'board:post_deleted': (payload: { channelId: string; postId: string }) => void;
-  'board:vote_updated': (payload: { channelId: string; post: WireRecord }) => void;
+  'board:vote_updated': (payload: BoardPostPayload) => void;
 }
 
 export type ServerEventName = keyof ServerToClientEvents;

@@ -275,6 +275,27 @@ export interface StickerPacksTable {
   position: Generated<number>;
 }
 
+export interface BoardPostsTable {
+  id: string;
+  channel_id: string;
+  user_id: string;
+  type: string;
+  title: string | null;
+  /** The kind's encoding: text, or a JSON list of options, image URLs or checklist items. */
+  content: string;
+  color: string | null;
+  created_at: string;
+  updated_at: string | null;
+}
+
+/** One row per (post, user): a second vote updates it. */
+export interface BoardPollVotesTable {
+  post_id: string;
+  user_id: string;
+  option_idx: number;
+  voted_at: string;
+}
+
 export interface StickersTable {
   id: string;
   pack_id: string;
@@ -332,6 +353,8 @@ export interface Database {
   category_permission_overrides: CategoryPermissionOverridesTable;
   channel_message_counters: ChannelMessageCountersTable;
   messages: MessagesTable;
+  board_posts: BoardPostsTable;
+  board_poll_votes: BoardPollVotesTable;
   message_reactions: MessageReactionsTable;
   channel_slow_mode: ChannelSlowModeTable;
   sticker_packs: StickerPacksTable;
