@@ -1,5 +1,6 @@
 import { COMMUNITY_ERROR_CODES } from './communities.js';
 import { MESSAGING_ERROR_CODES } from './messaging.js';
+import { DM_ERROR_CODES } from './directMessages.js';
 import { NEON_ERROR_CODES } from './neon.js';
 import { BOARD_ERROR_CODES } from './boards.js';
 
@@ -56,6 +57,7 @@ export const ERROR_CODES = [
   ...UPLOAD_ERROR_CODES,
   ...COMMUNITY_ERROR_CODES,
   ...MESSAGING_ERROR_CODES,
+  ...DM_ERROR_CODES,
   ...NEON_ERROR_CODES,
   ...BOARD_ERROR_CODES,
 ] as const;

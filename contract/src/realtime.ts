@@ -7,6 +7,7 @@
 import type { BoardPost } from './boards.js';
 import type { ErrorCode } from './errors.js';
 import type { ReactionMap } from './messaging.js';
+import type { DmChannelCreatedPayload } from './directMessages.js';
 import type { UserStatus } from './users.js';
 
 /** A record passed through as the owning domain defines it; only its `id` is relied on here. */
@@ -119,6 +120,15 @@ export interface DmNewPayload {
 export interface BoardPostPayload {
   channelId: string;
   post: BoardPost;
+}
+
+export interface DmMessageIdPayload {
+  dmChannelId: string;
+  messageId: string;
+}
+
+export interface DmReactionPayload extends DmMessageIdPayload {
+  reactions: ReactionMap;
 }
 
 export interface DmMemberAddedPayload {
@@ -271,7 +281,10 @@ export interface ServerToClientEvents {
   'typing:stop': (payload: TypingPayload) => void;
   'dm:new': (payload: DmNewPayload) => void;
   'dm:member_added': (payload: DmMemberAddedPayload) => void;
-  'dm:channel_created': (payload?: unknown) => void;
+  'dm:channel_created': (payload: DmChannelCreatedPayload) => void;
+  'dm:message:edited': (payload: DmNewPayload) => void;
+  'dm:message:deleted': (payload: DmMessageIdPayload) => void;
+  'dm:message:reaction': (payload: DmReactionPayload) => void;
   'dm:call_start': (payload: DmCallStartPayload) => void;
   'dm:call_accept': (payload: DmCallPayload) => void;
   'dm:call_reject': (payload: DmCallPayload) => void;

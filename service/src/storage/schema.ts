@@ -152,12 +152,36 @@ export interface DmChannelsTable {
   id: string;
   created_at: string;
   updated_at: string;
+  /** "<smaller user id>:<larger user id>" for a one-to-one conversation, null for a group. */
+  pair_key: string | null;
+  last_seq: Generated<number>;
 }
 
 export interface DmChannelMembersTable {
   dm_channel_id: string;
   user_id: string;
   joined_at: string;
+  last_read_seq: Generated<number>;
+}
+
+export interface DmMessagesTable {
+  id: string;
+  dm_channel_id: string;
+  seq: number;
+  user_id: string;
+  content: string;
+  type: string | null;
+  attachments: string;
+  reply_to_id: string | null;
+  edited_at: string | null;
+  created_at: string;
+}
+
+export interface DmMessageReactionsTable {
+  message_id: string;
+  emoji: string;
+  user_id: string;
+  created_at: string;
 }
 
 export interface UserPresenceTable {
@@ -343,6 +367,8 @@ export interface Database {
   channels: ChannelsTable;
   dm_channels: DmChannelsTable;
   dm_channel_members: DmChannelMembersTable;
+  dm_messages: DmMessagesTable;
+  dm_message_reactions: DmMessageReactionsTable;
   user_presence: UserPresenceTable;
   server_bans: ServerBansTable;
   invites: InvitesTable;
