@@ -39,6 +39,14 @@ export interface ServiceConfig {
   throttle: ThrottleConfig;
   /** Events one realtime connection may send per second (sustained; bursts up to twice that). */
   realtimeEventsPerSecond: number;
+  /**
+   * Liveness of realtime connections: the transport ping period and how long a pong may take (a
+   * client that vanished without closing is dropped after at most their sum), and how long a
+   * connection may go without a "presence:heartbeat" before it is dropped.
+   */
+  realtimePingIntervalMs: number;
+  realtimePingTimeoutMs: number;
+  presenceHeartbeatTimeoutMs: number;
   /** Fill an empty data folder with the demo world at start. */
   seedDemo: boolean;
   /** Password of the demo accounts; empty generates a random one. */
@@ -100,6 +108,9 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
       codesPerAddressPerDay: readPositiveInt(env, 'KAVRIM_CODES_PER_DAY', 10),
     },
     realtimeEventsPerSecond: readPositiveInt(env, 'KAVRIM_REALTIME_EVENT_RATE', 20),
+    realtimePingIntervalMs: readPositiveInt(env, 'KAVRIM_REALTIME_PING_INTERVAL_MS', 25_000),
+    realtimePingTimeoutMs: readPositiveInt(env, 'KAVRIM_REALTIME_PING_TIMEOUT_MS', 20_000),
+    presenceHeartbeatTimeoutMs: readPositiveInt(env, 'KAVRIM_PRESENCE_HEARTBEAT_TIMEOUT_MS', 180_000),
     databaseUrl: readUrl(env, 'KAVRIM_DATABASE_URL', ['postgres:', 'postgresql:']),
     databasePoolSize: readPositiveInt(env, 'KAVRIM_DATABASE_POOL', 10),
     redisUrl: readUrl(env, 'KAVRIM_REDIS_URL', ['redis:', 'rediss:']),

@@ -8,6 +8,7 @@ import { RealtimeEmitter } from './emitter.js';
 import { MembershipRepository } from '../shared/membership.js';
 import { PresenceRecorder } from './presence.js';
 import { createPresenceState, shareRealtimeAcrossProcesses } from './crossProcess.js';
+import { HeartbeatWatch } from './heartbeatWatch.js';
 import { serverRoom, sessionRoom, userRoom } from './rooms.js';
 import { DEFAULT_SLOW_CONSUMER_LIMITS, SlowConsumerGuard, type SlowConsumerLimits } from './slowConsumers.js';
 import type { RealtimeServer, SocketData } from './types.js';
@@ -54,6 +55,8 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
     cors: { origin: app.config.corsOrigins, credentials: true },
     // The same Host check as every HTTP route: a rebound name never reaches the realtime endpoint.
     allowRequest: (req, callback) => callback(null, app.hostAllowed(req)),
+    pingInterval: app.config.realtimePingIntervalMs,
+    pingTimeout: app.config.realtimePingTimeoutMs,
   });
   const crossProcess = shareRealtimeAcrossProcesses(io, app.redis);
   const log = app.log.child({ module: 'realtime' });
@@ -70,8 +73,11 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   const guard = new SlowConsumerGuard(io, options.slowConsumers ?? DEFAULT_SLOW_CONSUMER_LIMITS, (userId, backlog) =>
     log.warn({ userId, backlog }, 'dropped a connection that fell behind'),
   );
+  const heartbeats = new HeartbeatWatch(io, app.config.presenceHeartbeatTimeoutMs, (userId) =>
+    log.info({ userId }, 'dropped a connection that stopped sending heartbeats'),
+  );
   const hub = new RealtimeHub(io, membership, presence, guard, crossProcess);
-  registerCoreEvents(hub.registry, membership, presence);
+  registerCoreEvents(hub.registry, membership, presence, heartbeats);
 
   const authenticate = async (auth: unknown): Promise<SocketData | null> => {
     const token = typeof auth === 'object' && auth !== null ? (auth as { token?: unknown }).token : undefined;
@@ -104,8 +110,12 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
       burst: rate * 2,
     });
     void socket.join([userRoom(userId), sessionRoom(sessionId)]);
+    heartbeats.beat(socket.id);
     void presence.connected(userId, socket.id);
-    socket.once('disconnect', () => void presence.disconnected(userId, socket.id));
+    socket.once('disconnect', () => {
+      heartbeats.forget(socket.id);
+      void presence.disconnected(userId, socket.id);
+    });
     membership.serverIdsOfUser(userId).then((serverIds) => {
       if (socket.connected && serverIds.length > 0) void socket.join(serverIds.map(serverRoom));
     }, onError);
@@ -117,10 +127,12 @@ export function attachRealtime(app: FastifyInstance, options: RealtimeOptions = 
   });
 
   guard.start();
+  heartbeats.start();
   presence.start();
   app.addHook('preClose', async () => {
     stopHearingSessions();
     guard.stop();
+    heartbeats.stop();
     // Open WebSocket connections would otherwise keep the HTTP server from closing. Only the
     // transport is closed: a Socket.IO disconnect would tell clients not to come back, while
     // they should reconnect, to another service process or to this one once it runs again.

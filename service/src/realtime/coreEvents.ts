@@ -2,6 +2,7 @@ import { z } from 'zod';
 import type { ClientEventRegistry } from './clientEvents.js';
 import type { MembershipRepository } from '../shared/membership.js';
 import type { PresenceRecorder } from './presence.js';
+import type { HeartbeatWatch } from './heartbeatWatch.js';
 import { channelRoom, dmRoom, userRoom } from './rooms.js';
 
 const id = z.string().min(1).max(128);
@@ -23,8 +24,12 @@ export function registerCoreEvents(
   registry: ClientEventRegistry,
   membership: MembershipRepository,
   presence: PresenceRecorder,
+  heartbeats: HeartbeatWatch,
 ): void {
-  registry.handle('presence:heartbeat', null, ({ socket }) => presence.heartbeat(socket.data.userId));
+  registry.handle('presence:heartbeat', null, ({ socket }) => {
+    heartbeats.beat(socket.id);
+    return presence.heartbeat(socket.data.userId);
+  });
 
   registry.handle('channel:join', channelPayload, async ({ socket, payload, ack }) => {
     const room = channelRoom(payload.channelId);

@@ -99,39 +99,65 @@ export class PresenceRecorder {
 
   /**
    * A status published by the user (`auto` false) is stored and announced; an automatic one is
-   * announced and held until the user's next status or the last connection ends.
+   * announced (when it changes what others see) and held until the user's next status or the last
+   * connection ends. An automatic status never shows an invisible user, nor hides a running game.
    */
   setStatus(userId: string, status: SelectableStatus, auto = false): Promise<void> {
-    return this.serialize(userId, async () => {
-      if (auto) {
-        await this.state.setAutoStatus(userId, status);
-      } else {
+    return this.serialize(userId, () =>
+      this.state.exclusive(userId, async () => {
+        if (auto) {
+          if ((await this.chosenStatus(userId)) === 'OFFLINE') return;
+          const before = await this.effectiveStatus(userId);
+          await this.state.setAutoStatus(userId, status);
+          const after = await this.effectiveStatus(userId);
+          if (after !== before) await this.announceStatus(userId, after);
+          return;
+        }
         await this.state.setAutoStatus(userId, null);
         await this.db
           .updateTable('users')
           .set({ status, updated_at: new Date().toISOString() })
           .where('id', '=', userId)
           .execute();
-      }
-      await this.state.exclusive(userId, () => this.announceStatus(userId, status));
-    });
+        // A status stored while no connection is up is announced with the next connection.
+        if (await this.isOnline(userId)) await this.announceStatus(userId, await this.effectiveStatus(userId));
+      }),
+    );
   }
 
+  /**
+   * Records the reported activity (a running game) and announces it. While one is reported, a
+   * user whose own choice is "ONLINE" is shown "IN_GAME"; the change of shown status is announced
+   * too. An invisible user's activity reaches only their own connections and is not stored where
+   * member lists read it.
+   */
   setActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
     return this.serialize(userId, async () => {
-      await this.state.setActivity(userId, activity);
-      await this.writeActivity(userId, activity, details);
-      await this.state.exclusive(userId, () => this.announceActivity(userId, activity, details));
+      await this.state.exclusive(userId, async () => {
+        const before = await this.effectiveStatus(userId);
+        await this.state.setActivity(userId, activity);
+        const invisible = (await this.chosenStatus(userId)) === 'OFFLINE';
+        await this.writeActivity(userId, invisible ? null : activity, invisible ? null : details);
+        await this.announceActivity(userId, activity, details, invisible);
+        const after = await this.effectiveStatus(userId);
+        if (after !== before) await this.announceStatus(userId, after);
+      });
     });
   }
 
   /** The status others should see now: "OFFLINE" without a connection. */
   async effectiveStatus(userId: string): Promise<UserStatus> {
     if (!(await this.isOnline(userId))) return 'OFFLINE';
-    return (await this.state.autoStatus(userId)) ?? (await this.chosenStatus(userId));
+    const [chosen, auto, playing] = await Promise.all([
+      this.chosenStatus(userId),
+      this.state.autoStatus(userId),
+      this.state.hasActivity(userId),
+    ]);
+    return shownStatus(chosen, auto, playing);
   }
 
-  private async chosenStatus(userId: string): Promise<UserStatus> {
+  /** The status the user picked (stored), whatever is shown now. */
+  async chosenStatus(userId: string): Promise<UserStatus> {
     const row = await this.db.selectFrom('users').select('status').where('id', '=', userId).executeTakeFirst();
     return (row?.status as UserStatus | undefined) ?? 'ONLINE';
   }
@@ -140,13 +166,24 @@ export class PresenceRecorder {
     this.state.announce(await this.audienceRooms(userId), 'user:status', { userId, status });
   }
 
-  private async announceActivity(userId: string, activity: string | null, details: string | null): Promise<void> {
-    this.state.announce(await this.audienceRooms(userId), 'user:activity', { userId, activity, details });
+  private async announceActivity(
+    userId: string,
+    activity: string | null,
+    details: string | null,
+    ownOnly = false,
+  ): Promise<void> {
+    const rooms = ownOnly ? [userRoom(userId)] : await this.audienceRooms(userId);
+    this.state.announce(rooms, 'user:activity', { userId, activity, details });
+  }
+
+  /** Ids of the users added audiences name for `userId` (friends and the like), beyond co-members. */
+  async extraAudienceOf(userId: string): Promise<string[]> {
+    return (await Promise.all(this.audiences.map((audience) => audience(userId)))).flat();
   }
 
   private async audienceRooms(userId: string): Promise<string[]> {
     const serverIds = await this.membership.serverIdsOfUser(userId);
-    const extra = (await Promise.all(this.audiences.map((audience) => audience(userId)))).flat();
+    const extra = await this.extraAudienceOf(userId);
     return [userRoom(userId), ...serverIds.map(serverRoom), ...extra.map(userRoom)];
   }
 
@@ -189,4 +226,15 @@ export class PresenceRecorder {
     });
     return next;
   }
+}
+
+/**
+ * What others see from the user's choice, the automatic status and whether a game is reported:
+ * invisible stays "OFFLINE"; a user who chose "ONLINE" and plays is "IN_GAME"; else an automatic
+ * status stands in for the choice.
+ */
+export function shownStatus(chosen: UserStatus, auto: SelectableStatus | null, playing: boolean): UserStatus {
+  if (chosen === 'OFFLINE') return 'OFFLINE';
+  if (playing && chosen === 'ONLINE') return 'IN_GAME';
+  return auto ?? chosen;
 }

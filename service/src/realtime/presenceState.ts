@@ -30,6 +30,8 @@ export interface PresenceState {
   autoStatus(userId: string): Promise<SelectableStatus | null>;
   setAutoStatus(userId: string, status: SelectableStatus | null): Promise<void>;
   setActivity(userId: string, activity: string | null): Promise<void>;
+  /** True while the user reports an activity (a running game). */
+  hasActivity(userId: string): Promise<boolean>;
   /**
    * Runs one user's check-and-announce step while no other process runs one for the same user,
    * so that a reconnection elsewhere cannot be overtaken by a late "OFFLINE".
@@ -86,6 +88,10 @@ export class MemoryPresenceState implements PresenceState {
   async setActivity(userId: string, activity: string | null): Promise<void> {
     if (activity === null) this.activities.delete(userId);
     else this.activities.add(userId);
+  }
+
+  async hasActivity(userId: string): Promise<boolean> {
+    return this.activities.has(userId);
   }
 
   exclusive(_userId: string, step: () => Promise<void>): Promise<void> {

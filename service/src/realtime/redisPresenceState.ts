@@ -120,6 +120,10 @@ export class RedisPresenceState implements PresenceState {
     else await this.redis.client.hSet(key, userId, '1');
   }
 
+  async hasActivity(userId: string): Promise<boolean> {
+    return (await this.redis.client.hExists(this.redis.key('presence', 'activity'), userId)) === 1;
+  }
+
   async exclusive(userId: string, step: () => Promise<void>): Promise<void> {
     const lock = this.redis.key('presence', 'lock', userId);
     const token = crypto.randomUUID();
