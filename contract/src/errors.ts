@@ -2,6 +2,7 @@ import { COMMUNITY_ERROR_CODES } from './communities.js';
 import { MESSAGING_ERROR_CODES } from './messaging.js';
 import { DM_ERROR_CODES } from './directMessages.js';
 import { NEON_ERROR_CODES } from './neon.js';
+import { FRIEND_ERROR_CODES } from './friends.js';
 import { BOARD_ERROR_CODES } from './boards.js';
 
 /**
@@ -59,6 +60,7 @@ export const ERROR_CODES = [
   ...MESSAGING_ERROR_CODES,
   ...DM_ERROR_CODES,
   ...NEON_ERROR_CODES,
+  ...FRIEND_ERROR_CODES,
   ...BOARD_ERROR_CODES,
 ] as const;
 export type ErrorCode = (typeof ERROR_CODES)[number];

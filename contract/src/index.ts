@@ -14,6 +14,7 @@ export * from './messaging.js';
 export * from './directMessages.js';
 export * from './boards.js';
 export * from './neon.js';
+export * from './friends.js';
 export * from './presence.js';
 
 /** Every REST path of the service starts with this prefix. */

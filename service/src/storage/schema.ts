@@ -352,9 +352,36 @@ export interface NeonLedgerTable {
   created_at: string;
 }
 
+/** An open friend request; answered requests are deleted. */
+export interface FriendRequestsTable {
+  id: string;
+  requester_id: string;
+  addressee_id: string;
+  /** "<smaller user id>:<larger user id>": one open request per pair, whoever sent it. */
+  pair_key: string;
+  created_at: string;
+}
+
+/** One row per pair of friends, the smaller user id in `user_low`. */
+export interface FriendshipsTable {
+  id: string;
+  user_low: string;
+  user_high: string;
+  created_at: string;
+}
+
+export interface UserBlocksTable {
+  blocker_id: string;
+  blocked_id: string;
+  created_at: string;
+}
+
 export interface Database {
   meta: MetaTable;
   users: UsersTable;
+  friend_requests: FriendRequestsTable;
+  friendships: FriendshipsTable;
+  user_blocks: UserBlocksTable;
   sessions: SessionsTable;
   session_refresh_tokens: SessionRefreshTokensTable;
   one_time_codes: OneTimeCodesTable;
