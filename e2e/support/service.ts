@@ -7,17 +7,22 @@ import { serviceMain, uiDist } from './paths.js';
 export interface ServiceProcess {
   url: string;
   dataDir: string;
+  /** Stops the process and starts it again on the same address with the same data. */
+  restart(options?: { downMs?: number; whileDown?: () => Promise<void> }): Promise<void>;
   stop(): Promise<void>;
 }
 
-/** Starts the built service as its own process on a free port with a fresh data folder. */
-export async function startService(env: Record<string, string> = {}): Promise<ServiceProcess> {
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-'));
+/** Runs the built service on `port` (0: a free one) and resolves with its address once it listens. */
+function launch(
+  dataDir: string,
+  port: string,
+  env: Record<string, string>,
+): Promise<{ url: string; child: ChildProcess }> {
   const child: ChildProcess = spawn(process.execPath, [serviceMain], {
     env: {
       ...process.env,
       KAVRIM_HOST: '127.0.0.1',
-      KAVRIM_PORT: '0',
+      KAVRIM_PORT: port,
       KAVRIM_DATA_DIR: dataDir,
       KAVRIM_DEV: '1',
       KAVRIM_UI_DIR: uiDist,
@@ -27,14 +32,14 @@ export async function startService(env: Record<string, string> = {}): Promise<Se
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
-  const url = await new Promise<string>((resolve, reject) => {
+  return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`service did not start:\n${output}`)), 20_000);
     const onData = (chunk: Buffer): void => {
       output += chunk.toString();
       const match = /listening on (http:\/\/\S+)/.exec(output);
       if (match?.[1]) {
         clearTimeout(timer);
-        resolve(match[1]);
+        resolve({ url: match[1], child });
       }
     };
     child.stdout?.on('data', onData);
@@ -44,15 +49,32 @@ export async function startService(env: Record<string, string> = {}): Promise<Se
       reject(new Error(`service exited with ${code}:\n${output}`));
     });
   });
+}
+
+async function halt(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+}
+
+/** Starts the built service as its own process on a free port with a fresh data folder. */
+export async function startService(env: Record<string, string> = {}): Promise<ServiceProcess> {
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-'));
+  const first = await launch(dataDir, '0', env);
+  const url = first.url;
+  let child = first.child;
   return {
     url,
     dataDir,
+    restart: async ({ downMs = 0, whileDown } = {}) => {
+      await halt(child);
+      await whileDown?.();
+      if (downMs > 0) await new Promise((resolve) => setTimeout(resolve, downMs));
+      ({ child } = await launch(dataDir, new URL(url).port, env));
+    },
     stop: async () => {
-      if (child.exitCode === null) {
-        const exited = new Promise((resolve) => child.once('exit', resolve));
-        child.kill('SIGTERM');
-        await exited;
-      }
+      await halt(child);
       fs.rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };

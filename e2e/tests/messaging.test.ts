@@ -4,8 +4,9 @@ import { newPerson, type Person } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 
 // Two people in two browser contexts against the real service, in one server's "general" channel:
-// every message change made by one appears on the other side without a reload, and a client that
-// was offline while 50 messages were sent shows each of them exactly once, in order.
+// every message change made by one appears on the other side without a reload, a client that was
+// offline while 50 messages were sent shows each of them exactly once, in order, and nothing typed
+// while the service restarts is lost.
 
 let service: ServiceProcess;
 
@@ -45,8 +46,8 @@ async function send(page: Page, text: string) {
   const field = page.getByTestId('composer-field');
   await field.fill(text);
   await field.press('Enter');
-  // The composer clears once the service has taken the message; typing before that is not safe yet.
-  await expect(field).toHaveValue('', { timeout: 15_000 });
+  // The field empties as soon as the message is queued for sending.
+  await expect(field).toHaveValue('');
 }
 
 async function setUp(browser: Browser) {
@@ -164,6 +165,59 @@ test('a client offline while 50 messages are sent shows all of them once and in 
   expect(bursts).toEqual(Array.from({ length: 50 }, (_, i) => `burst ${String(i + 1).padStart(2, '0')}`));
   expect(new Set(shown).size).toBe(shown.length);
   await B.screenshot({ path: test.info().outputPath('after-reconnect.png') });
+
+  await a.context.close();
+  await b.context.close();
+});
+
+/** The texts of the channel messages a page holds, in order. */
+const heldTexts = (page: Page) =>
+  page.evaluate(() => {
+    const stores = (window as unknown as { __KAVRIM_STORES__: Record<string, { getState(): unknown }> })
+      .__KAVRIM_STORES__;
+    const state = stores.messages!.getState() as { messages: Record<string, { content: string }[]> };
+    return Object.values(state.messages).flatMap((list) => list.map((m) => m.content));
+  });
+
+test('nothing typed while the service restarts is lost, and changes made while away arrive', async ({ browser }) => {
+  test.setTimeout(150_000);
+  const { a, b } = await setUp(browser);
+  const A = a.page;
+  const B = b.page;
+  for (const text of ['keep me', 'fix me', 'drop me']) await send(A, text);
+  await expect(messageRow(B, 'drop me')).toHaveCount(1);
+
+  // B is away while A edits one message and deletes another: B shows both changes once back.
+  await b.context.setOffline(true);
+  await B.waitForTimeout(1500);
+  await messageRow(A, 'fix me').hover();
+  await messageRow(A, 'fix me').getByRole('button', { name: 'Edit' }).click();
+  await A.getByTestId('message-editor').fill('fixed while B was away');
+  await A.getByTestId('message-editor').press('Enter');
+  await expect(messageRow(A, 'fixed while B was away')).toHaveCount(1);
+  await messageRow(A, 'drop me').hover();
+  await messageRow(A, 'drop me').getByRole('button', { name: 'Delete' }).click();
+  await A.getByRole('dialog').getByRole('button', { name: 'Yes' }).click();
+  await expect(messageRow(A, 'drop me')).toHaveCount(0);
+  await b.context.setOffline(false);
+  await expect(messageRow(B, 'fixed while B was away')).toHaveCount(1, { timeout: 30_000 });
+  await expect(messageRow(B, 'drop me')).toHaveCount(0);
+
+  // The service goes down: A keeps typing, each message leaves the field at once and waits in the
+  // outbox; once the service is back they go out in the order they were typed.
+  const whileDown = ['first while down', 'second while down', 'third while down'];
+  await service.restart({
+    whileDown: async () => {
+      for (const text of whileDown) await send(A, text);
+      await expect(A.getByTestId('outbox-line')).toHaveCount(3);
+    },
+  });
+  await expect(messageRow(B, 'third while down')).toHaveCount(1, { timeout: 45_000 });
+  await expect(A.getByTestId('outbox-line')).toHaveCount(0, { timeout: 30_000 });
+  for (const page of [A, B]) {
+    const texts = await heldTexts(page);
+    expect(texts).toEqual(['keep me', 'fixed while B was away', ...whileDown]);
+  }
 
   await a.context.close();
   await b.context.close();

@@ -63,10 +63,7 @@ function targetFor(channel: Channel) {
     channelId: channel.id,
     serverId: channel.serverId,
     placeholder: channel.name,
-    onSend: async (text: string, attachments?: Message['attachments']) => {
-      const chat = useChatTargetStore.getState();
-      const replyToId = chat.replyTo?.id;
-      if (replyToId) chat.setReplyTo(null);
+    onSend: async (text: string, attachments?: Message['attachments'], replyToId?: string) => {
       typingReporter.stop();
       await channelMessages.send(channel.id, text, attachments, replyToId);
     },

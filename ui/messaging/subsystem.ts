@@ -1,6 +1,7 @@
 import { registerCommunityPeers } from '../communities';
 import { defineSubsystem } from '../core/subsystem';
 import { Composer } from './composer/Composer';
+import { outbox, useOutboxStore } from './composer/outbox';
 import { channelMessageFeed, channelMessages, messageEvents, startMessaging, stopMessaging } from './runtime';
 import { useChatTargetStore } from './store/ChatTargetStore';
 import { useMessageStore } from './store/MessageStore';
@@ -14,11 +15,15 @@ export const messagingSubsystem = defineSubsystem({
   name: 'messaging',
   slots: { Composer },
   realtime: messageEvents,
-  resubscription: { catchUp: () => channelMessages.catchUpAll() },
+  resubscription: {
+    catchUp: async () => {
+      await Promise.all([channelMessages.catchUpAll(), outbox.retryUnreached()]);
+    },
+  },
   onSignedIn: () => {
     registerCommunityPeers({ channelMessages: channelMessageFeed, ChannelView: ChannelMessagesView });
     startMessaging();
   },
   onSignedOut: stopMessaging,
-  testStores: { messages: useMessageStore, chatTarget: useChatTargetStore },
+  testStores: { messages: useMessageStore, chatTarget: useChatTargetStore, outbox: useOutboxStore },
 });

@@ -2,10 +2,13 @@ import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type 
 import { useTranslation } from 'react-i18next';
 import { Emoji } from '../emoji/Emoji';
 import { PickerPanel } from '../pickers/PickerPanel';
-import { useChatTargetStore } from '../store/ChatTargetStore';
+import { targetKeyOf, useChatTargetStore } from '../store/ChatTargetStore';
 import { useMessageStore } from '../store/MessageStore';
 import { browserCodec, shrinkImage } from './shrinkImage';
-import { uploadPending, type PendingFile } from './sendPending';
+import { ApiRequestError, errorMessageOf } from '../../core/api';
+import { OutboxLines } from './OutboxLines';
+import { outbox, type Delivery } from './outbox';
+import type { PendingFile } from './sendPending';
 import '../messaging.css';
 
 export const ACCEPTED_TYPES = [
@@ -22,6 +25,11 @@ export const ACCEPTED_TYPES = [
 ];
 const MAX_FIELD_PX = 72;
 const FOCUS_TRIES = 21;
+
+/** A request that got no answer and did not time out was refused before the service saw it. */
+function neverReachedService(err: unknown): boolean {
+  return err instanceof ApiRequestError && err.status === undefined && !err.timedOut;
+}
 
 let serial = 0;
 function pendingOf(file: File): PendingFile {
@@ -45,7 +53,6 @@ export function Composer() {
   const cooldown = useMessageStore((s) => s.slowModeCooldown);
   const [text, setText] = useState('');
   const [files, setFiles] = useState<PendingFile[]>([]);
-  const [sending, setSending] = useState(false);
   const [pickerOpen, setPickerOpen] = useState(false);
   const field = useRef<HTMLTextAreaElement>(null);
   const emojiButton = useRef<HTMLButtonElement>(null);
@@ -76,7 +83,7 @@ export function Composer() {
 
   if (!target) return null;
 
-  const canSend = !sending && !disabled && (text.trim().length > 0 || files.length > 0);
+  const canSend = !disabled && (text.trim().length > 0 || files.length > 0);
   const addFiles = (list: FileList | File[] | null) => {
     if (!list || list.length === 0) return;
     setFiles((prev) => [...prev, ...Array.from(list).map(pendingOf)]);
@@ -87,46 +94,46 @@ export function Composer() {
       if (gone?.preview) URL.revokeObjectURL(gone.preview);
       return prev.filter((f) => f.key !== key);
     });
-  const update = (key: string, change: Partial<PendingFile>) =>
-    setFiles((prev) => prev.map((f) => (f.key === key ? { ...f, ...change } : f)));
 
-  const send = async () => {
-    if (sending || disabled) return;
+  const delivery: Delivery = {
+    send: (body, attachments, replyToId) => target.onSend(body, attachments, replyToId),
+    upload: (file, onProgress) => target.onUploadFile(file, onProgress),
+    shrink: (file) => shrinkImage(file, browserCodec),
+    describe: errorMessageOf,
+    unreached: neverReachedService,
+    release: (f) => f.preview && URL.revokeObjectURL(f.preview),
+  };
+  const targetKey = targetKeyOf(target);
+
+  // The field empties at once; the outbox sends in submission order and keeps what fails.
+  const send = () => {
+    if (disabled) return;
     const trimmed = text.trim();
     if (!trimmed && files.length === 0) return;
-    setSending(true);
-    try {
-      let attachments: PendingFile[] = [];
-      let collected: Awaited<ReturnType<typeof uploadPending>>['attachments'] = [];
-      if (files.length > 0) {
-        const result = await uploadPending(files, {
-          shrink: (file) => shrinkImage(file, browserCodec),
-          upload: (file, onProgress) => target.onUploadFile(file, onProgress),
-          update,
-        });
-        collected = result.attachments;
-        attachments = result.failed;
-      }
-      if (trimmed || collected.length > 0) await target.onSend(trimmed, collected.length ? collected : undefined);
-      setText('');
-      setFiles((prev) => {
-        const keep = new Set(attachments.map((f) => f.key));
-        for (const f of prev) if (!keep.has(f.key) && f.preview) URL.revokeObjectURL(f.preview);
-        return prev.filter((f) => keep.has(f.key));
-      });
-      requestAnimationFrame(() => {
-        grow();
-        field.current?.focus();
-      });
-    } finally {
-      setSending(false);
-    }
+    void outbox.submit(targetKey, delivery, { text: trimmed, files, replyToId: replyTo?.id });
+    setText('');
+    setFiles([]);
+    if (replyTo) useChatTargetStore.getState().setReplyTo(null);
+    requestAnimationFrame(() => {
+      grow();
+      field.current?.focus();
+    });
+  };
+  const takeBack = (id: string) => {
+    const back = outbox.takeBack(id);
+    if (!back) return;
+    setText((v) => (v ? `${back.text}\n${v}` : back.text));
+    setFiles((prev) => [...back.files, ...prev]);
+    requestAnimationFrame(() => {
+      grow();
+      field.current?.focus();
+    });
   };
 
   const onKey = (e: KeyboardEvent<HTMLTextAreaElement>) => {
     if (e.key === 'Enter' && !e.shiftKey) {
       e.preventDefault();
-      void send();
+      send();
     }
   };
   const onPaste = (e: ClipboardEvent<HTMLTextAreaElement>) => {
@@ -164,6 +171,7 @@ export function Composer() {
           </button>
         </div>
       )}
+      <OutboxLines targetKey={targetKey} onRetry={(id) => void outbox.retry(id)} onTakeBack={takeBack} />
       {files.length > 0 && (
         <div className="composer-files">
           {files.map((f) => (
@@ -238,7 +246,7 @@ export function Composer() {
         <button
           className="composer-send"
           disabled={!canSend}
-          onClick={() => void send()}
+          onClick={send}
           aria-label={t('common.send')}
           data-testid="send-button"
         >
@@ -251,6 +259,7 @@ export function Composer() {
           field={field}
           target={target}
           onClose={() => setPickerOpen(false)}
+          onGif={(url) => void outbox.submit(targetKey, delivery, { text: url })}
           onEmoji={(emoji) => {
             setText((v) => v + emoji);
             requestAnimationFrame(grow);

@@ -15,10 +15,12 @@ interface Props {
   target: ChatTarget;
   onClose(): void;
   onEmoji(text: string): void;
+  /** Sends a picked GIF as a message of its own. */
+  onGif(url: string): void;
 }
 
 /** The GIF, sticker and emoji panel over the composer; opens on the emoji tab. */
-export function PickerPanel({ anchor, field, target, onClose, onEmoji }: Props) {
+export function PickerPanel({ anchor, field, target, onClose, onEmoji, onGif }: Props) {
   const { t } = useTranslation();
   const [tab, setTab] = useState<Tab>('emoji');
   const [at, setAt] = useState({ left: 0, top: 0 });
@@ -78,7 +80,7 @@ export function PickerPanel({ anchor, field, target, onClose, onEmoji }: Props) 
         {tab === 'gif' && (
           <GifTab
             onPick={(url) => {
-              void target.onSend(url);
+              onGif(url);
               onClose();
             }}
           />

@@ -3,7 +3,10 @@ import type { Attachment, ReplyTarget } from '../types';
 
 /** The conversation the composer writes into, set by the view that owns it. */
 export interface ChatTarget {
-  onSend(text: string, attachments?: Attachment[]): Promise<void>;
+  /** Names the conversation for the composer's outgoing queue; the channel id (or placeholder) otherwise. */
+  key?: string;
+  /** Sends one message; rejects when the service did not take it. */
+  onSend(text: string, attachments?: Attachment[], replyToId?: string): Promise<void>;
   onUploadFile(file: File, onProgress: (percent: number) => void): Promise<Attachment>;
   onTyping(): void;
   /** The channel's name for a channel. */
@@ -28,6 +31,11 @@ export const useChatTargetStore = create<ChatTargetState>()((set) => ({
   setTarget: (target) => set({ target, replyTo: null }),
   setReplyTo: (replyTo) => set({ replyTo }),
 }));
+
+/** The key a target's outgoing messages are queued under. */
+export function targetKeyOf(target: Pick<ChatTarget, 'key' | 'channelId' | 'placeholder'>): string {
+  return target.key ?? target.channelId ?? `named:${target.placeholder}`;
+}
 
 /** The reply the composer shows for a message: its id, the first 100 characters, the shown name. */
 export function replyTargetOf(message: { id: string; content: string }, shownName: string | null): ReplyTarget {

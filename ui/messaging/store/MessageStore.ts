@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import type { Message } from '../types';
-import { mergeMessages } from './merge';
+import { mergeMessages, reconcileMessages } from './merge';
 
 export interface MessageState {
   /** Loaded messages per channel, oldest first. */
@@ -28,6 +28,8 @@ export interface MessageActions {
   addMessage(channelId: string, message: Message): void;
   /** Merges newer messages in order; ids already held are no-ops. */
   mergeMessages(channelId: string, messages: Message[]): void;
+  /** Aligns the held list with a fresh copy of the newest messages (oldest first); see `reconcileMessages`. */
+  reconcileLatest(channelId: string, fresh: Message[], complete: boolean): void;
   updateMessage(channelId: string, messageId: string, fields: Partial<Message>): void;
   removeMessage(channelId: string, messageId: string): void;
   clearMessages(channelId: string): void;
@@ -90,6 +92,12 @@ export const useMessageStore = create<MessageStore>()((set) => ({
     set((s) => {
       const held = s.messages[channelId] ?? [];
       const next = mergeMessages(held, incoming);
+      return next === held ? s : { messages: { ...s.messages, [channelId]: next } };
+    }),
+  reconcileLatest: (channelId, fresh, complete) =>
+    set((s) => {
+      const held = s.messages[channelId] ?? [];
+      const next = reconcileMessages(held, fresh, complete);
       return next === held ? s : { messages: { ...s.messages, [channelId]: next } };
     }),
   updateMessage: (channelId, messageId, fields) =>

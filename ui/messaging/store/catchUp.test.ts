@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Message, MessagePage } from '../types';
 import { catchUpChannel, type CatchUpDeps } from './catchUp';
-import { mergeMessages } from './merge';
+import { mergeMessages, reconcileMessages } from './merge';
 import { ids, msg } from './testMessages';
 
 describe('mergeMessages', () => {
@@ -34,6 +34,28 @@ describe('mergeMessages', () => {
     const a = msg(1, { id: 'b' });
     const b = msg(1, { id: 'a' });
     expect(ids(mergeMessages([a], [b]))).toEqual(['a', 'b']);
+  });
+});
+
+describe('reconcileMessages (a fresh copy of the newest messages after being away)', () => {
+  // held / fresh: message numbers; an "e" suffix marks an edited copy.
+  const parse = (list: string[]) => list.map((t) => msg(parseInt(t, 10), t.endsWith('e') ? { content: 'edited' } : {}));
+  const shown = (list: Message[]) => list.map((m) => `${m.id.slice(1)}${m.content === 'edited' ? 'e' : ''}`);
+  it.each([
+    ['drops a message deleted inside the covered span', ['1', '2', '3', '4'], ['2', '4'], false, ['1', '2', '4']],
+    ['keeps older messages outside the span', ['1', '2', '3'], ['3'], false, ['1', '2', '3']],
+    ['replaces edited copies', ['1', '2', '3'], ['2e', '3'], false, ['1', '2e', '3']],
+    ['adds what it lacked', ['1', '3'], ['2', '3', '4'], false, ['1', '2', '3', '4']],
+    ['keeps messages newer than the copy', ['1', '2', '5'], ['1', '2'], false, ['1', '2', '5']],
+    ['with the whole channel, drops deleted older ones too', ['1', '2', '3'], ['3'], true, ['3']],
+    ['with an empty channel, drops everything held', ['1', '2'], [], true, []],
+  ])('%s', (_, held, fresh, complete, expected) => {
+    expect(shown(reconcileMessages(parse(held), parse(fresh), complete))).toEqual(expected);
+  });
+
+  it('returns the held list itself for an empty partial copy', () => {
+    const held = parse(['1']);
+    expect(reconcileMessages(held, [], false)).toBe(held);
   });
 });
 

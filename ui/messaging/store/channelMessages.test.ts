@@ -128,7 +128,12 @@ describe('opening channels and paging', () => {
   it('runs one list request at a time: a second loadMore is skipped, a catch-up waits its turn', async () => {
     useMessageStore.getState().applyFirstPage('c1', [msg(10)], 'older', true);
     const page = deferred<MessagePage>();
-    const { channel, api } = setup({ list: vi.fn(() => page.promise) });
+    const newest: MessagePage = { messages: [msg(10)], nextCursor: 'older', hasMore: true };
+    const { channel, api } = setup({
+      list: vi.fn((_c: string, _limit: number, cursor?: string | null) =>
+        cursor ? page.promise : Promise.resolve(newest),
+      ),
+    });
     await channel.open('c1');
     const first = channel.loadMore('c1');
     void channel.loadMore('c1');
@@ -140,7 +145,25 @@ describe('opening channels and paging', () => {
     await first;
     await caughtUp;
     expect(api.listAfter).toHaveBeenCalledTimes(2);
+    expect(api.list).toHaveBeenLastCalledWith('c1', 100); // the refresh, after the forward catch-up
     expect(ids(useMessageStore.getState().messages.c1!)).toEqual(['m5', 'm10']);
+  });
+
+  it('after a reconnection brings the edits and deletions made while the connection was down', async () => {
+    useMessageStore.getState().applyFirstPage('c1', [msg(1), msg(2), msg(3)], null, false);
+    const { channel } = setup({
+      list: vi.fn(async () => ({
+        messages: [msg(4), msg(3, { content: 'fixed' }), msg(1)],
+        nextCursor: null,
+        hasMore: false,
+      })),
+      listAfter: vi.fn(async () => ({ messages: [msg(4)], nextCursor: 'm4', hasMore: false })),
+    });
+    await channel.open('c1');
+    await channel.catchUpAll();
+    const list = useMessageStore.getState().messages.c1!;
+    expect(ids(list)).toEqual(['m1', 'm3', 'm4']);
+    expect(list[1]!.content).toBe('fixed');
   });
 
   it('keeps list, cursor and flag when loading older messages fails', async () => {

@@ -1,6 +1,6 @@
 import { ApiRequestError } from '../../core/api';
 import type { Attachment, Message } from '../types';
-import { catchUpChannels, type CatchUpDeps } from './catchUp';
+import { CATCH_UP_PAGE, catchUpChannels, type CatchUpDeps } from './catchUp';
 import { useMessageStore } from './MessageStore';
 import { hasReacted, toggleReaction } from './reactions';
 import type { MessagesApi } from '../api/messagesApi';
@@ -69,6 +69,22 @@ export function createChannelMessages(deps: ChannelDeps) {
     return queueList(channelId, () => catchUpChannels([channelId], catchUpDeps));
   }
 
+  /**
+   * After a reconnection: new messages first (page by page), then a fresh copy of the newest ones,
+   * which brings the edits, deletions, reactions and pins made while the connection was down.
+   */
+  function catchUpAndRefresh(channelId: string): Promise<void> {
+    return queueList(channelId, async () => {
+      await catchUpChannels([channelId], catchUpDeps);
+      try {
+        const page = await deps.api.list(channelId, CATCH_UP_PAGE);
+        store.getState().reconcileLatest(channelId, [...page.messages].reverse(), !page.hasMore);
+      } catch {
+        // The list stays as caught up; the next connection tries again.
+      }
+    });
+  }
+
   return {
     get openChannelId() {
       return openChannelId;
@@ -110,7 +126,8 @@ export function createChannelMessages(deps: ChannelDeps) {
 
     /**
      * After every (re)connection: each held room is joined again and, once the service confirmed
-     * the join, everything newer than the newest held message is fetched and merged in order.
+     * the join, everything newer than the newest held message is fetched and merged in order, and
+     * the newest messages are refreshed.
      */
     async catchUpAll(): Promise<void> {
       const held = new Set(deps.rooms.held());
@@ -119,25 +136,24 @@ export function createChannelMessages(deps: ChannelDeps) {
       await Promise.all(
         [...held].map(async (channelId) => {
           await deps.rooms.rejoin(channelId);
-          if (loaded[channelId]) await catchUp(channelId);
+          if (loaded[channelId]) await catchUpAndRefresh(channelId);
         }),
       );
     },
 
-    /** Sends text and attachments; the answer is added (the event's later copy is then a no-op). */
+    /**
+     * Sends text and attachments; the answer is added (the event's later copy is then a no-op). A
+     * refusal rejects, so the composer's queue keeps the message for another try.
+     */
     async send(channelId: string, text: string, attachments?: Attachment[], replyToId?: string): Promise<void> {
       const content = text.trim();
       if (!content && !attachments?.length) return;
-      try {
-        const message = await deps.api.send(channelId, {
-          content,
-          ...(attachments?.length ? { attachments } : {}),
-          ...(replyToId ? { replyToId } : {}),
-        });
-        store.getState().addMessage(channelId, message);
-      } catch {
-        // Failures are dropped; slow mode is announced by its own event.
-      }
+      const message = await deps.api.send(channelId, {
+        content,
+        ...(attachments?.length ? { attachments } : {}),
+        ...(replyToId ? { replyToId } : {}),
+      });
+      store.getState().addMessage(channelId, message);
     },
 
     async edit(channelId: string, messageId: string, text: string): Promise<void> {

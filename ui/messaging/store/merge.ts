@@ -38,3 +38,39 @@ export function mergeMessages(existing: readonly Message[], incoming: readonly M
   }
   return out;
 }
+
+/**
+ * Brings held messages in line with a fresh copy of the newest ones (`fresh`, oldest first): inside
+ * the span the copy covers, held messages it lacks were deleted and those it has are replaced
+ * (edits, reactions, pins); what it adds is merged in order. With `complete` the copy is the whole
+ * channel, so nothing older than it survives either. Held messages newer than the copy (arrived
+ * since it was taken) stay. Returns `existing` itself when nothing changed.
+ */
+export function reconcileMessages(
+  existing: readonly Message[],
+  fresh: readonly Message[],
+  complete: boolean,
+): Message[] {
+  if (fresh.length === 0 && !complete) return existing as Message[];
+  const byId = new Map(fresh.map((m) => [m.id, m]));
+  const oldest = fresh[0];
+  const newest = fresh[fresh.length - 1];
+  let changed = false;
+  const kept: Message[] = [];
+  for (const m of existing) {
+    const covered =
+      (complete || (oldest !== undefined && compareMessages(m, oldest) >= 0)) &&
+      (newest === undefined || compareMessages(m, newest) <= 0);
+    const copy = byId.get(m.id);
+    if (copy) {
+      kept.push(copy);
+      if (copy !== m) changed = true;
+    } else if (covered) {
+      changed = true;
+    } else {
+      kept.push(m);
+    }
+  }
+  const merged = mergeMessages(kept, fresh);
+  return changed || merged !== kept ? merged : (existing as Message[]);
+}
