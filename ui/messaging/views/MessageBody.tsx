@@ -1,58 +1,44 @@
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { resolveMediaUrl } from '../../communities';
-import type { Attachment, Message, StickerContent } from '../types';
-
-const GIF_HOSTS = /(^|\.)(giphy\.com|tenor\.com)$/i;
-
-/** A text that is only one URL of a GIF host, or of a path ending in ".gif". */
-export function isGifUrl(text: string): boolean {
-  const trimmed = text.trim();
-  if (!/^https?:\/\/\S+$/.test(trimmed)) return false;
-  try {
-    const url = new URL(trimmed);
-    return GIF_HOSTS.test(url.hostname) || url.pathname.toLowerCase().endsWith('.gif');
-  } catch {
-    return false;
-  }
-}
+import { Attachments } from '../rendering/Attachments';
+import { isGifUrl } from '../rendering/messageContent';
+import { MessageText } from '../rendering/MessageText';
+import type { Message, StickerContent } from '../types';
 
 function stickerOf(content: string): StickerContent | null {
   try {
-    const value = JSON.parse(content) as Partial<StickerContent>;
-    return typeof value.imageUrl === 'string' ? (value as StickerContent) : null;
+    const value = JSON.parse(content) as Partial<StickerContent> | null;
+    return value && typeof value.imageUrl === 'string' ? (value as StickerContent) : null;
   } catch {
     return null;
   }
 }
 
-function AttachmentItem({ attachment }: { attachment: Attachment }) {
-  const url = resolveMediaUrl(attachment.url);
-  if (!url) return null;
-  if (attachment.mimeType.startsWith('image/')) {
-    return (
-      <a href={url} target="_blank" rel="noreferrer" className="msg-attachment-image">
-        <img src={url} alt={attachment.name} loading="lazy" />
-      </a>
-    );
-  }
+function Sticker({ src, name }: { src: string; name: string }) {
+  const [failed, setFailed] = useState(false);
   return (
-    <a href={url} target="_blank" rel="noreferrer" className="msg-attachment-file" download={attachment.name}>
-      <span className="msg-attachment-ext">{attachment.name.split('.').pop()?.slice(0, 4).toUpperCase()}</span>
-      <span>{attachment.name}</span>
-    </a>
+    <img
+      className="msg-sticker"
+      src={src}
+      alt={name}
+      style={failed ? { opacity: 0.3 } : undefined}
+      onError={() => setFailed(true)}
+    />
   );
 }
 
 /**
- * The body of one message. Text is drawn as plain text (formatting, mentions and link previews are
- * drawn by the rendering work that follows); GIFs and stickers as images; attachments below.
+ * The body of one message, for channel and direct conversations alike: a sticker, a GIF, or the
+ * formatted text with its invite card or link preview, then the attachments.
  */
-export function MessageBody({ message }: { message: Message }) {
+export function MessageBody({ message }: { message: Pick<Message, 'type' | 'content' | 'attachments' | 'isDeleted'> }) {
   const { t } = useTranslation();
+  if (message.isDeleted) return <div className="msg-deleted">{t('chat.messageDeleted')}</div>;
   if (message.type === 'STICKER') {
     const sticker = stickerOf(message.content);
     const src = sticker ? resolveMediaUrl(sticker.imageUrl) : null;
-    if (sticker && src) return <img className="msg-sticker" src={src} alt={sticker.name} />;
+    if (sticker && src) return <Sticker src={src} name={sticker.name} />;
   }
   if (message.type === 'GIF' || isGifUrl(message.content)) {
     const src = resolveMediaUrl(message.content.trim());
@@ -67,18 +53,8 @@ export function MessageBody({ message }: { message: Message }) {
   }
   return (
     <>
-      {message.content && (
-        <div className="msg-text" data-testid="message-text">
-          {message.content}
-        </div>
-      )}
-      {message.attachments?.length > 0 && (
-        <div className="msg-attachments">
-          {message.attachments.map((a, i) => (
-            <AttachmentItem key={`${a.url}-${i}`} attachment={a} />
-          ))}
-        </div>
-      )}
+      {message.content && <MessageText content={message.content} />}
+      {message.attachments?.length > 0 && <Attachments attachments={message.attachments} />}
     </>
   );
 }
