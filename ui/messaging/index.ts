@@ -4,4 +4,5 @@ export { messagingSubsystem } from './subsystem';
 export { useMessageStore } from './store/MessageStore';
 export { useChatTargetStore, type ChatTarget } from './store/ChatTargetStore';
 export { Emoji } from './emoji/Emoji';
+export { mergeMessages } from './store/merge';
 export type { Message } from './types';
