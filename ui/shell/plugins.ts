@@ -16,8 +16,6 @@ import type { EventCoverage, Proven } from '../core/subsystem';
 import { assemble } from './assembly/assemble';
 import { communitiesSubsystem } from '../communities';
 import { messagingSubsystem } from '../messaging';
-import { presenceSubsystem } from '../presence';
-import { boardsSubsystem } from '../boards';
 import { directMessagesSubsystem } from '../directMessages';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
@@ -28,9 +26,7 @@ export const SUBSYSTEMS = [
   authSubsystem,
   communitiesSubsystem,
   messagingSubsystem,
-  presenceSubsystem,
   directMessagesSubsystem,
-  boardsSubsystem,
 ] as const;
 
 /** Pushed events whose subsystem has not landed yet: received and ignored until it does. */
@@ -70,6 +66,10 @@ export const NOT_HANDLED_YET = [
   'payment:failed',
   'payment:subscription_cancelled',
   'payment:subscription_expired',
+  'board:post_created',
+  'board:post_updated',
+  'board:post_deleted',
+  'board:vote_updated',
 ] as const satisfies readonly ServerEventName[];
 
 // Compile-time proof: no event is left without a handler, and none has two. A failure names the events.
