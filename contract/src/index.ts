@@ -11,6 +11,7 @@ export * from './storage.js';
 export * from './communities.js';
 export * from './permissions.js';
 export * from './messaging.js';
+export * from './voice.js';
 export * from './directMessages.js';
 export * from './boards.js';
 export * from './neon.js';

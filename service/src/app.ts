@@ -25,6 +25,7 @@ import { uploadRoutes } from './uploads/routes.js';
 import { serveUploads } from './uploads/files.js';
 import { communityRoutes } from './communities/routes.js';
 import { messagingRoutes } from './messaging/routes.js';
+import { voiceRoutes } from './voice/routes.js';
 import { friendRoutes } from './friends/routes.js';
 import { presenceRoutes } from './presence/routes.js';
 import { directMessageRoutes } from './directMessages/routes.js';
@@ -74,6 +75,7 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   await app.register(uploadRoutes, { prefix: API_PREFIX });
   await app.register(communityRoutes, { prefix: API_PREFIX });
   await app.register(messagingRoutes, { prefix: API_PREFIX });
+  await app.register(voiceRoutes, { prefix: API_PREFIX });
   await app.register(friendRoutes, { prefix: API_PREFIX });
   await app.register(presenceRoutes, { prefix: API_PREFIX });
   await app.register(directMessageRoutes, { prefix: API_PREFIX });

@@ -33,6 +33,8 @@ export interface ServiceConfig {
   idleTimeoutMs: number;
   /** The media (LiveKit) server the browser page may connect to, named in the page's security policy. */
   mediaUrl: string;
+  /** Key pair of that media server; null means there is none and voice answers "not configured". */
+  mediaKeys: { apiKey: string; apiSecret: string } | null;
   /** The local Google/Steam sign-in stand-in pages. */
   oauthStandIn: boolean;
   /** Throttles of guessing and of clients that call too often. */
@@ -101,6 +103,7 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     requestTimeoutMs: readPositiveInt(env, 'KAVRIM_REQUEST_TIMEOUT', 300) * 1000,
     idleTimeoutMs: readPositiveInt(env, 'KAVRIM_IDLE_TIMEOUT', 60) * 1000,
     mediaUrl: env.KAVRIM_MEDIA_URL || 'ws://127.0.0.1:7880',
+    mediaKeys: readMediaKeys(env),
     oauthStandIn: env.KAVRIM_OAUTH_STANDIN !== '0',
     throttle: {
       loginFailuresPerAddress: readPositiveInt(env, 'KAVRIM_LOGIN_FAILURE_LIMIT', 10),
@@ -141,6 +144,16 @@ function readUrl(env: NodeJS.ProcessEnv, name: string, protocols: string[]): str
     throw new ConfigError(`${name} must be a ${protocols.map((p) => `${p}//`).join(' or ')} address`);
   }
   return raw;
+}
+
+function readMediaKeys(env: NodeJS.ProcessEnv): ServiceConfig['mediaKeys'] {
+  const apiKey = env.KAVRIM_MEDIA_API_KEY ?? '';
+  const apiSecret = env.KAVRIM_MEDIA_API_SECRET ?? '';
+  if (apiKey === '' && apiSecret === '') return null;
+  if (apiKey === '' || apiSecret === '') {
+    throw new ConfigError('KAVRIM_MEDIA_API_KEY and KAVRIM_MEDIA_API_SECRET are set together or not at all');
+  }
+  return { apiKey, apiSecret };
 }
 
 function readRedisPrefix(raw: string | undefined): string {

@@ -4,7 +4,6 @@ import { channelRoutes } from './channelRoutes.js';
 import { communityContext } from './context.js';
 import { inviteRoutes } from './inviteRoutes.js';
 import { memberRoutes } from './memberRoutes.js';
-import { placeholderRoutes } from './placeholderRoutes.js';
 import { serverRoutes } from './serverRoutes.js';
 import { roleContext } from './roles/context.js';
 import { overrideRoutes } from './roles/overrideRoutes.js';
@@ -19,7 +18,6 @@ export const communityRoutes: FastifyPluginAsync = async (app) => {
   inviteRoutes(app, ctx);
   channelRoutes(app, ctx);
   categoryRoutes(app, ctx);
-  placeholderRoutes(app, ctx);
   const roles = roleContext(app, ctx);
   roleRoutes(app, roles);
   overrideRoutes(app, roles);

@@ -376,8 +376,17 @@ export interface UserBlocksTable {
   created_at: string;
 }
 
+/** The voice room a user sits in (at most one). */
+export interface VoiceStatesTable {
+  user_id: string;
+  channel_id: string;
+  server_id: string;
+  joined_at: string;
+}
+
 export interface Database {
   meta: MetaTable;
+  voice_states: VoiceStatesTable;
   users: UsersTable;
   friend_requests: FriendRequestsTable;
   friendships: FriendshipsTable;
