@@ -20,6 +20,12 @@ import { useServerStore } from './store/ServerStore';
 
 export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
 export { useServerStore } from './store/ServerStore';
+
+/** A user's presence written into every member entry (active list and caches); the presence subsystem applies it. */
+export const memberPresence = {
+  status: serverEventHandlers['user:status'],
+  activity: serverEventHandlers['user:activity'],
+};
 export { resolveMediaUrl } from './common/media';
 export { canInChannel, useChannelPermission, useServerPermission } from './roles/usePermissions';
 export { memberNameColor } from './roles/nameColor';
@@ -32,11 +38,9 @@ function useRailServers(): RailServer[] {
   return useMemo(() => railServersOf(servers, unread), [servers, unread]);
 }
 
-const memberStatus = serverEventHandlers['user:status'];
 const memberDecorations = serverEventHandlers['user:decorations_updated'];
 
 function stopListening(): void {
-  realtimeGateway.off('user:status', memberStatus);
   realtimeGateway.off('user:decorations_updated', memberDecorations);
 }
 
@@ -62,7 +66,6 @@ export const communitiesSubsystem = defineSubsystem({
     'server:category_created': serverEventHandlers['server:category_created'],
     'server:category_updated': serverEventHandlers['server:category_updated'],
     'server:category_deleted': serverEventHandlers['server:category_deleted'],
-    'user:activity': serverEventHandlers['user:activity'],
     ...roleEventHandlers,
   },
   resubscription: {
@@ -75,10 +78,9 @@ export const communitiesSubsystem = defineSubsystem({
   },
   joinInvite: joinFromLink,
   onSignedIn: () => {
-    // "user:status" and "user:decorations_updated" are owned by the session part (the own record);
-    // the member lists listen beside it until one owner updates every store holding users.
+    // "user:decorations_updated" is owned by the session part (the own record); the member lists
+    // listen beside it until one owner updates every store holding users.
     stopListening();
-    realtimeGateway.on('user:status', memberStatus);
     realtimeGateway.on('user:decorations_updated', memberDecorations);
   },
   onSignedOut: () => {

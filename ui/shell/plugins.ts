@@ -16,6 +16,7 @@ import type { EventCoverage, Proven } from '../core/subsystem';
 import { assemble } from './assembly/assemble';
 import { communitiesSubsystem } from '../communities';
 import { messagingSubsystem } from '../messaging';
+import { presenceSubsystem } from '../presence';
 import { directMessagesSubsystem } from '../directMessages';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
@@ -26,6 +27,7 @@ export const SUBSYSTEMS = [
   authSubsystem,
   communitiesSubsystem,
   messagingSubsystem,
+  presenceSubsystem,
   directMessagesSubsystem,
 ] as const;
 

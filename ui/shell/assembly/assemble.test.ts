@@ -3,6 +3,7 @@ import type { ServerEventName } from '@kavrim/contract';
 import { useAuthStore } from '../../core/auth';
 import { defineSubsystem, type EventCoverage, type Proven, type SubsystemDescriptor } from '../../core/subsystem';
 import { authSubsystem } from '../auth';
+import { presenceSubsystem } from '../../presence';
 import { NOT_HANDLED_YET, SUBSYSTEMS } from '../plugins';
 import { assemble } from './assemble';
 
@@ -112,9 +113,9 @@ describe('assembling the subsystems', () => {
     expect(String(error.mock.calls[0]?.[0])).toBe('sign-in effect of b failed');
   });
 
-  it('the session part applies status and decorations of the signed-in user only', () => {
+  it('the session and presence parts apply status and decorations of the signed-in user only', () => {
     useAuthStore.setState({ user: { id: 'me', email: 'a@b.c', username: 'me', displayName: null } });
-    const handlers = authSubsystem.realtime!;
+    const handlers = { ...authSubsystem.realtime!, ...presenceSubsystem.realtime! };
     handlers['user:status']({ userId: 'someone-else', status: 'IDLE' });
     handlers['user:status']({ userId: 'me', status: 'DO_NOT_DISTURB' });
     handlers['user:decorations_updated']({ userId: 'me', decorations: { activeNameColorId: 'gold' } });
