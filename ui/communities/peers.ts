@@ -1,8 +1,9 @@
 // What the communities views need from subsystems that come later (friends, direct messages,
 // profiles). Each is absent until its subsystem registers it; the views then leave out the entries
 // that would need it instead of offering something that cannot work.
-import type { ComponentType } from 'react';
+import { useSyncExternalStore, type ComponentType } from 'react';
 import type { CardMessagePage } from './dashboard/cardMessages';
+import type { BoardPostShape } from './model/cardMetrics';
 import type { Relation } from './model/menus';
 import type { Channel } from './types';
 
@@ -28,6 +29,15 @@ export interface CommunityPeers {
   channelMessages?: ChannelMessageFeed;
   /** The full channel view of a text channel opened full size (messaging subsystem). */
   ChannelView?: ComponentType<{ channel: Channel }>;
+  /** The body of a board card: the board's first post (boards subsystem). */
+  BoardCard?: ComponentType<{ channel: Channel }>;
+  /** A board channel opened full size (boards subsystem). */
+  BoardView?: ComponentType<{ channel: Channel }>;
+  /** The first post of each loaded board, which sizes its card (boards subsystem). */
+  firstBoardPosts?: {
+    snapshot(): Record<string, BoardPostShape | undefined>;
+    subscribe(onChange: () => void): () => void;
+  };
   /** The user's friends (Part of the friends subsystem). */
   useFriends?(): FriendSummary[];
   relationOf?(userId: string): Relation;
@@ -48,4 +58,13 @@ export function registerCommunityPeers(next: CommunityPeers): void {
 
 export function communityPeers(): CommunityPeers {
   return peers;
+}
+
+const NO_BOARD_POSTS: Record<string, BoardPostShape | undefined> = {};
+const subscribeBoardPosts = (onChange: () => void) => peers.firstBoardPosts?.subscribe(onChange) ?? (() => undefined);
+const boardPostsSnapshot = () => peers.firstBoardPosts?.snapshot() ?? NO_BOARD_POSTS;
+
+/** The first post of each loaded board (empty until the boards subsystem registers). */
+export function useFirstBoardPosts(): Record<string, BoardPostShape | undefined> {
+  return useSyncExternalStore(subscribeBoardPosts, boardPostsSnapshot);
 }

@@ -18,6 +18,7 @@ import { communitiesSubsystem } from '../communities';
 import { messagingSubsystem } from '../messaging';
 import { presenceSubsystem } from '../presence';
 import { directMessagesSubsystem } from '../directMessages';
+import { boardsSubsystem } from '../boards';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
 import { installPageRules } from './startup/pageRules';
@@ -29,6 +30,7 @@ export const SUBSYSTEMS = [
   messagingSubsystem,
   presenceSubsystem,
   directMessagesSubsystem,
+  boardsSubsystem,
 ] as const;
 
 /** Pushed events whose subsystem has not landed yet: received and ignored until it does. */
@@ -68,10 +70,6 @@ export const NOT_HANDLED_YET = [
   'payment:failed',
   'payment:subscription_cancelled',
   'payment:subscription_expired',
-  'board:post_created',
-  'board:post_updated',
-  'board:post_deleted',
-  'board:vote_updated',
 ] as const satisfies readonly ServerEventName[];
 
 // Compile-time proof: no event is left without a handler, and none has two. A failure names the events.

@@ -5,6 +5,7 @@ import { resolveMediaUrl } from '../common/media';
 import { cardMessageLines, isOneLineCard, isVoiceLike, unreadBadge } from '../model/cardMetrics';
 import { GRID_GAP_PX, ROW_UNIT_PX, type Placement } from '../model/gridPlacement';
 import { memberName } from '../model/memberGroups';
+import { communityPeers } from '../peers';
 import { useServerStore } from '../store/ServerStore';
 import type { Channel } from '../types';
 import { previewOf, useCardMessages } from './cardMessages';
@@ -96,6 +97,8 @@ export function ChannelCard(props: CardProps) {
   } as CSSProperties;
   const voice = isVoiceLike(channel);
   const textLike = channel.type === 'TEXT' || channel.type === 'ANNOUNCEMENT';
+  const BoardCard = channel.type === 'BOARD' ? communityPeers().BoardCard : undefined;
+  const expandable = textLike || !!(BoardCard && communityPeers().BoardView);
   const className = [
     'cm-card',
     `type-${channel.type.toLowerCase()}`,
@@ -113,7 +116,7 @@ export function ChannelCard(props: CardProps) {
       data-card-id={channel.id}
       data-testid={`channel-card-${channel.name}`}
       onClick={() => !editing && !voice && props.onSelect(channel)}
-      onDoubleClick={() => !editing && textLike && props.onExpand(channel)}
+      onDoubleClick={() => !editing && expandable && props.onExpand(channel)}
       onContextMenu={(e) => {
         e.preventDefault();
         if (!editing) props.onMenu(channel, e.clientX, e.clientY);
@@ -131,7 +134,7 @@ export function ChannelCard(props: CardProps) {
           {channel.name}
         </span>
         {unread > 0 && <span className="cm-badge">{unreadBadge(unread)}</span>}
-        {textLike && !editing && !isOneLineCard(channel) && (
+        {expandable && !editing && !isOneLineCard(channel) && (
           <button
             className="cm-icon-button cm-card-expand"
             aria-label={t('communities.expand')}
@@ -150,6 +153,8 @@ export function ChannelCard(props: CardProps) {
           <VoiceRoster channelId={channel.id} />
         ) : textLike ? (
           <MessagePreview channel={channel} lines={cardMessageLines(cardPixelHeight(rows))} />
+        ) : BoardCard ? (
+          <BoardCard channel={channel} />
         ) : (
           <p className="cm-card-topic cm-muted">{channel.topic}</p>
         ))}

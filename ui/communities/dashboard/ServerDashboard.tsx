@@ -8,7 +8,7 @@ import { cardHeight, isVoiceLike } from '../model/cardMetrics';
 import { placeGroup, type GroupPlacement, type Placement } from '../model/gridPlacement';
 import { groupChannels } from '../model/grouping';
 import { categorySwap } from '../model/layoutEdit';
-import { communityPeers } from '../peers';
+import { communityPeers, useFirstBoardPosts } from '../peers';
 import { useServerStore } from '../store/ServerStore';
 import type { Channel } from '../types';
 import { CardMenu } from './CardMenu';
@@ -63,6 +63,7 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   const owner = isOwner(server);
 
   useDashboardPrefetch(channels);
+  const firstBoardPosts = useFirstBoardPosts();
 
   const groups = useMemo(() => groupChannels(channels, categories, search), [channels, categories, search]);
   const placements = useMemo(() => {
@@ -71,7 +72,7 @@ function Dashboard({ serverId }: { serverId: string | null }) {
         g.channels.map((c) => ({
           id: c.id,
           width: c.colSpan ?? 3,
-          height: cardHeight(c),
+          height: cardHeight(c, firstBoardPosts[c.id]),
           gridRow: c.gridRow,
           gridCol: c.gridCol,
         })),
@@ -80,7 +81,7 @@ function Dashboard({ serverId }: { serverId: string | null }) {
     const all = new Map<string, Placement>();
     for (const p of byGroup) for (const [id, cell] of p.cells) all.set(id, cell);
     return { byGroup, all };
-  }, [groups]);
+  }, [groups, firstBoardPosts]);
   const drag = useCardDrag(placements.all);
 
   const onSelect = useCallback((channel: Channel) => {
@@ -100,7 +101,10 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   );
 
   const activeChannel = channels.find((c) => c.id === activeChannelId);
-  const FullChannelView = communityPeers().ChannelView;
+  const { ChannelView: FullChannelView, BoardView } = communityPeers();
+  if (activeChannel && expanded && activeChannel.type === 'BOARD' && BoardView) {
+    return <BoardView channel={activeChannel} />;
+  }
   if (activeChannel && expanded && FullChannelView && !isVoiceLike(activeChannel)) {
     return <FullChannelView channel={activeChannel} />;
   }

@@ -1,0 +1,15 @@
+import type { SyntheticEvent } from 'react';
+
+const stop = (e: SyntheticEvent) => e.stopPropagation();
+
+/**
+ * Board controls live inside a dashboard card, whose clicks select the channel and whose pointer
+ * presses start a drag; React events from a portal bubble through the card too. These handlers keep
+ * a control's events to itself.
+ */
+export const stopCardEvents = {
+  onClick: stop,
+  onDoubleClick: stop,
+  onContextMenu: stop,
+  onPointerDown: stop,
+} as const;
