@@ -6,6 +6,8 @@ import { CreateJoinDialog } from './dialogs/CreateJoinDialog';
 import { useCommunityDialogs } from './dialogs/dialogStore';
 import { InviteDialog } from './dialogs/InviteDialog';
 import { RailServerMenu } from './rail/RailServerMenu';
+import { CategoryPermissionsDialog } from './roles/CategoryPermissions';
+import { ServerSettingsPage } from './settings/ServerSettingsPage';
 
 /** The communities dialogs and pages over the main layout, and the rail's server menu. */
 export function CommunityOverlays() {
@@ -20,6 +22,10 @@ export function CommunityOverlays() {
       {open?.kind === 'createBoard' && <CreateChannelDialog board onClose={close} />}
       {open?.kind === 'category' && <CategoryDialog categoryId={open.categoryId} onClose={close} />}
       {open?.kind === 'channelSettings' && <ChannelSettingsPage channelId={open.channelId} onClose={close} />}
+      {open?.kind === 'categoryPermissions' && (
+        <CategoryPermissionsDialog categoryId={open.categoryId} onClose={close} />
+      )}
+      {open?.kind === 'serverSettings' && <ServerSettingsPage serverId={open.serverId} onClose={close} />}
     </>
   );
 }

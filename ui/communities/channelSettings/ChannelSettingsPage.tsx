@@ -5,6 +5,8 @@ import { channelApi } from '../api/channelApi';
 import { toastError } from '../common/errors';
 import { useServerStore } from '../store/ServerStore';
 import { CmIcon } from '../common/icons';
+import { OverrideEditor } from '../roles/OverrideEditor';
+import { useServerPermission } from '../roles/usePermissions';
 
 /** A full-window page for one channel's name and topic; Escape closes it. */
 export function ChannelSettingsPage({ channelId, onClose }: { channelId: string; onClose(): void }) {
@@ -13,6 +15,7 @@ export function ChannelSettingsPage({ channelId, onClose }: { channelId: string;
   const [name, setName] = useState(channel?.name ?? '');
   const [topic, setTopic] = useState(channel?.topic ?? '');
   const [saving, setSaving] = useState(false);
+  const manageRoles = useServerPermission('manage_roles');
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => e.key === 'Escape' && onClose();
@@ -78,9 +81,12 @@ export function ChannelSettingsPage({ channelId, onClose }: { channelId: string;
           />
         </label>
       </section>
-      <section className="cm-section">
-        <h2>{t('channelSettings.permissions')}</h2>
-      </section>
+      {manageRoles && (
+        <section className="cm-section">
+          <h2>{t('channelSettings.permissions')}</h2>
+          <OverrideEditor serverId={channel.serverId} target="channels" targetId={channel.id} />
+        </section>
+      )}
       {dirty && (
         <div className="cm-unsaved" role="status">
           <span>{t('permissions.unsavedHint')}</span>

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { CmIcon } from '../common/icons';
+import { CategoryPermissionsButton } from '../roles/CategoryPermissions';
 import { freeCells, GRID_COLUMNS, type GroupPlacement } from '../model/gridPlacement';
 import { categoryIcon, type ChannelGroup } from '../model/grouping';
 import type { DropTarget } from '../model/layoutEdit';
@@ -86,6 +87,7 @@ export function ChannelGroupView(props: GroupViewProps) {
             )}
           </span>
         )}
+        {category && !editing && <CategoryPermissionsButton categoryId={category.id} />}
         {time && <time className="cm-muted">{time}</time>}
       </header>
       {!props.collapsed && (

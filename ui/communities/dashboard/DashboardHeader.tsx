@@ -1,13 +1,16 @@
 import { useTranslation } from 'react-i18next';
-import { isOwner } from '../actions/serverActions';
 import { resolveMediaUrl } from '../common/media';
 import { memberName } from '../model/memberGroups';
+import { usePermissionView } from '../roles/usePermissions';
+import { hasServerPermission } from '../roles/permissionRule';
 import { useServerStore } from '../store/ServerStore';
 import type { Server } from '../types';
 import { OwnerMenu } from './OwnerMenu';
 import { CmIcon } from '../common/icons';
 
 const SHOWN_AVATARS = 5;
+/** Holders of any of these get the header's management menu. */
+const MANAGING = ['manage_channels', 'manage_server', 'manage_roles'] as const;
 
 export function DashboardHeader({
   server,
@@ -22,13 +25,15 @@ export function DashboardHeader({
   const topic = useServerStore((s) => s.channels.find((c) => c.id === s.activeChannelId)?.topic);
   const members = useServerStore((s) => s.members);
   const online = members.filter((m) => m.user && m.user.status !== 'OFFLINE');
+  const view = usePermissionView(server?.id ?? null);
+  const manages = MANAGING.some((key) => hasServerPermission(view, key));
   return (
     <header className="cm-dash-head" data-testid="dashboard-header">
       <h1 className="cm-dash-title">
         {server?.name || t('communities.serverFallbackName')}
         {topic && <span className="cm-dash-topic">{` | ${topic}`}</span>}
       </h1>
-      {server && isOwner(server) && <OwnerMenu serverId={server.id} />}
+      {server && manages && <OwnerMenu serverId={server.id} />}
       <div className="cm-search">
         <input
           value={search}

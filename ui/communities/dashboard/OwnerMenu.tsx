@@ -3,27 +3,28 @@ import { useTranslation } from 'react-i18next';
 import { ContextMenu, type MenuPosition } from '../common/ContextMenu';
 import { showCommunityDialog } from '../dialogs/dialogStore';
 import { visibleEntries } from '../model/menus';
-import { communityPeers } from '../peers';
+import { useServerPermission } from '../roles/usePermissions';
+import { openServerSettings } from '../settings/openServerSettings';
 import { useLayoutEditing } from './layoutEditing';
 import { CmIcon } from '../common/icons';
 
 type OwnerMenuId = 'createChannel' | 'createCategory' | 'createBoard' | 'editLayout' | 'serverSettings';
 
-/** The owner's tools in the dashboard header. */
+/** The management tools in the dashboard header: channels and layout with `manage_channels`, and server settings. */
 export function OwnerMenu({ serverId }: { serverId: string }) {
   const { t } = useTranslation();
   const editing = useLayoutEditing((s) => s.editing);
   const [at, setAt] = useState<MenuPosition | null>(null);
+  const channels = useServerPermission('manage_channels', serverId);
   const entries = visibleEntries<OwnerMenuId>([
-    { kind: 'item', id: 'createChannel', labelKey: 'serverMenu.createChannel' },
-    { kind: 'item', id: 'createCategory', labelKey: 'category.create' },
-    { kind: 'item', id: 'createBoard', labelKey: 'serverMenu.createBoard' },
-    { kind: 'item', id: 'editLayout', labelKey: 'serverMenu.editLayout', hidden: editing },
+    { kind: 'item', id: 'createChannel', labelKey: 'serverMenu.createChannel', hidden: !channels },
+    { kind: 'item', id: 'createCategory', labelKey: 'category.create', hidden: !channels },
+    { kind: 'item', id: 'createBoard', labelKey: 'serverMenu.createBoard', hidden: !channels },
+    { kind: 'item', id: 'editLayout', labelKey: 'serverMenu.editLayout', hidden: editing || !channels },
     {
       kind: 'item',
       id: 'serverSettings',
       labelKey: 'serverMenu.serverSettings',
-      hidden: !communityPeers().openServerSettings,
     },
   ]);
   return (
@@ -51,7 +52,7 @@ export function OwnerMenu({ serverId }: { serverId: string }) {
             else if (id === 'createCategory') showCommunityDialog({ kind: 'category', categoryId: null });
             else if (id === 'createBoard') showCommunityDialog({ kind: 'createBoard' });
             else if (id === 'editLayout') useLayoutEditing.getState().begin();
-            else communityPeers().openServerSettings?.(serverId);
+            else openServerSettings(serverId);
           }}
         />
       )}

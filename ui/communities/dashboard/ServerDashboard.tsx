@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isOwner } from '../actions/serverActions';
 import { channelApi } from '../api/channelApi';
 import { toastError } from '../common/errors';
 import type { MenuPosition } from '../common/ContextMenu';
@@ -10,6 +9,7 @@ import { groupChannels } from '../model/grouping';
 import { categorySwap } from '../model/layoutEdit';
 import { communityPeers, useFirstBoardPosts } from '../peers';
 import { useServerStore } from '../store/ServerStore';
+import { useServerPermission } from '../roles/usePermissions';
 import type { Channel } from '../types';
 import { CardMenu } from './CardMenu';
 import { ChannelGroupView } from './ChannelGroupView';
@@ -60,7 +60,7 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   const [search, setSearch] = useState('');
   const [collapsed, setCollapsed] = useState<Set<string>>(new Set());
   const [menu, setMenu] = useState<{ channel: Channel; at: MenuPosition } | null>(null);
-  const owner = isOwner(server);
+  const manageChannels = useServerPermission('manage_channels');
 
   useDashboardPrefetch(channels);
   const firstBoardPosts = useFirstBoardPosts();
@@ -95,9 +95,9 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   }, []);
   const onMenu = useCallback(
     (channel: Channel, x: number, y: number) => {
-      if (owner) setMenu({ channel, at: { x, y } });
+      if (manageChannels) setMenu({ channel, at: { x, y } });
     },
-    [owner],
+    [manageChannels],
   );
 
   const activeChannel = channels.find((c) => c.id === activeChannelId);

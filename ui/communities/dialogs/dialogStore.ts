@@ -7,7 +7,9 @@ export type OpenCommunityDialog =
   | { kind: 'createChannel' }
   | { kind: 'createBoard' }
   | { kind: 'category'; categoryId: string | null }
-  | { kind: 'channelSettings'; channelId: string };
+  | { kind: 'channelSettings'; channelId: string }
+  | { kind: 'serverSettings'; serverId: string }
+  | { kind: 'categoryPermissions'; categoryId: string };
 
 interface DialogState {
   open: OpenCommunityDialog | null;

@@ -8,6 +8,8 @@ import { ContextMenu, type MenuPosition } from '../common/ContextMenu';
 import { memberMenu } from '../model/menus';
 import { memberName } from '../model/memberGroups';
 import { communityPeers } from '../peers';
+import { canActOnMember } from '../roles/permissionRule';
+import { usePermissionView } from '../roles/usePermissions';
 import { useServerStore } from '../store/ServerStore';
 import type { ServerMember } from '../types';
 
@@ -25,6 +27,7 @@ export function MemberMenu({ member, at, onClose }: { member: ServerMember; at: 
   const server = servers.find((s) => s.id === activeServerId);
   const me = currentUserId();
   const peers = communityPeers();
+  const view = usePermissionView();
   // Servers to invite to: the viewer's others that have a code to hand out.
   const others = servers.filter((s) => s.id !== activeServerId && s.inviteCode);
   const entries = memberMenu({
@@ -33,6 +36,8 @@ export function MemberMenu({ member, at, onClose }: { member: ServerMember; at: 
     otherServerCount: others.length,
     viewerIsOwner: !!server && server.ownerId === me,
     memberIsOwner: !!server && server.ownerId === member.userId,
+    canKick: canActOnMember(view, 'kick_members', member),
+    canBan: canActOnMember(view, 'ban_members', member),
     canViewProfile: !!peers.viewProfile,
     canMessage: !!peers.messageUser,
   });

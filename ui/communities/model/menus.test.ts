@@ -96,6 +96,16 @@ describe('member menu', () => {
       ['viewProfile', 'addFriend', 'sendMessage', 'inviteToServer', '|', 'copyUsername'],
     ],
     [
+      'a member whose role may kick (and who ranks above the other) but not ban',
+      { canKick: true, canBan: false },
+      ['viewProfile', 'addFriend', 'sendMessage', 'inviteToServer', '|', 'copyUsername', '|', 'kickMember'],
+    ],
+    [
+      'the owner, when the rank check says no',
+      { viewerIsOwner: true, canKick: false, canBan: false },
+      ['viewProfile', 'addFriend', 'sendMessage', 'inviteToServer', '|', 'copyUsername'],
+    ],
+    [
       'without the friends, profile and message subsystems',
       { relation: null, canViewProfile: false, canMessage: false },
       ['inviteToServer', '|', 'copyUsername'],

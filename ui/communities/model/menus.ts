@@ -70,6 +70,12 @@ export interface MemberMenuContext {
   otherServerCount: number;
   viewerIsOwner: boolean;
   memberIsOwner: boolean;
+  /**
+   * Whether the viewer may kick or ban this member (the switch and a rank above them); when not
+   * given, the owner may moderate everyone but themselves.
+   */
+  canKick?: boolean;
+  canBan?: boolean;
   /** Entries whose work belongs to another subsystem are offered only when that subsystem is present. */
   canViewProfile: boolean;
   canMessage: boolean;
@@ -79,6 +85,8 @@ export function memberMenu(ctx: MemberMenuContext): VisibleEntry<MemberMenuId>[]
   const relation = ctx.relation;
   const incoming = relation === 'incomingRequest';
   const moderate = ctx.viewerIsOwner && !ctx.memberIsOwner;
+  const kick = ctx.canKick ?? moderate;
+  const ban = ctx.canBan ?? moderate;
   return visibleEntries<MemberMenuId>([
     { kind: 'item', id: 'viewProfile', labelKey: 'contextMenu.viewProfile', hidden: !ctx.canViewProfile },
     {
@@ -105,7 +113,7 @@ export function memberMenu(ctx: MemberMenuContext): VisibleEntry<MemberMenuId>[]
       hidden: relation !== 'friend',
     },
     { kind: 'separator' },
-    { kind: 'item', id: 'kickMember', labelKey: 'contextMenu.kickMember', danger: true, hidden: !moderate },
-    { kind: 'item', id: 'banMember', labelKey: 'contextMenu.banMember', danger: true, hidden: !moderate },
+    { kind: 'item', id: 'kickMember', labelKey: 'contextMenu.kickMember', danger: true, hidden: !kick },
+    { kind: 'item', id: 'banMember', labelKey: 'contextMenu.banMember', danger: true, hidden: !ban },
   ]);
 }

@@ -7,7 +7,7 @@ import { copyText } from '../common/clipboard';
 import { ContextMenu, type MenuPosition } from '../common/ContextMenu';
 import { showCommunityDialog } from '../dialogs/dialogStore';
 import { serverMenu } from '../model/menus';
-import { communityPeers } from '../peers';
+import { openServerSettings } from '../settings/openServerSettings';
 import { useServerStore } from '../store/ServerStore';
 
 /**
@@ -35,7 +35,7 @@ export function RailServerMenu() {
     isFavorite: favorites.includes(server.id),
     hasInviteCode: !!server.inviteCode,
     isOwner: isOwner(server),
-    canOpenSettings: !!communityPeers().openServerSettings,
+    canOpenSettings: true,
   });
   return (
     <ContextMenu
@@ -56,7 +56,7 @@ export function RailServerMenu() {
             showCommunityDialog({ kind: 'invite', serverId: server.id });
             break;
           case 'serverSettings':
-            communityPeers().openServerSettings?.(server.id);
+            openServerSettings(server.id);
             break;
           case 'leaveServer':
             void leaveServer(server);
