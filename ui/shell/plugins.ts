@@ -19,6 +19,7 @@ import { messagingSubsystem } from '../messaging';
 import { presenceSubsystem } from '../presence';
 import { directMessagesSubsystem } from '../directMessages';
 import { boardsSubsystem } from '../boards';
+import { friendsSubsystem } from '../friends';
 import { authSubsystem, listenForDeepLinks } from './auth';
 import { fillShellSlots } from './slots';
 import { installPageRules } from './startup/pageRules';
@@ -30,6 +31,7 @@ export const SUBSYSTEMS = [
   messagingSubsystem,
   presenceSubsystem,
   directMessagesSubsystem,
+  friendsSubsystem,
   boardsSubsystem,
 ] as const;
 
@@ -39,9 +41,6 @@ export const NOT_HANDLED_YET = [
   'dm:call_accept',
   'dm:call_reject',
   'dm:call_end',
-  'friend:request_received',
-  'friend:request_accepted',
-  'friend:removed',
   'voice:user_joined',
   'voice:user_left',
   'voice:user_moved',

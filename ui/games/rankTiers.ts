@@ -1,0 +1,41 @@
+/** Rank text (exact, case included) to the tier a queue request carries; any other text is 0. */
+const RANK_TIERS: ReadonlyMap<string, number> = new Map([
+  ['Silver I', 1],
+  ['Silver II', 2],
+  ['Silver III', 3],
+  ['Silver IV', 4],
+  ['Silver Elite', 5],
+  ['Silver Elite Master', 6],
+  ['Gold Nova I', 7],
+  ['Gold Nova II', 8],
+  ['Gold Nova III', 9],
+  ['Gold Nova Master', 10],
+  ['Master Guardian I', 11],
+  ['Master Guardian II', 12],
+  ['Master Guardian Elite', 13],
+  ['Distinguished Master Guardian', 14],
+  ['Legendary Eagle', 15],
+  ['Legendary Eagle Master', 16],
+  ['Supreme Master First Class', 17],
+  ['Global Elite', 18],
+  ['Faceit 1-3', 19],
+  ['Faceit 4-6', 20],
+  ['Faceit 7-8', 21],
+  ['Faceit 9-10', 22],
+  ['Iron', 1],
+  ['Bronze', 1],
+  ['Silver', 3],
+  ['Gold', 7],
+  ['Platinum', 11],
+  ['Diamond', 15],
+  ['Ascendant', 16],
+  ['Immortal', 18],
+  ['Radiant', 22],
+  ['Master', 17],
+  ['Grandmaster', 19],
+  ['Challenger', 21],
+]);
+
+export function rankTierOf(rank: string | null | undefined): number {
+  return (rank && RANK_TIERS.get(rank)) || 0;
+}
