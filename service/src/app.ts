@@ -27,6 +27,7 @@ import { communityRoutes } from './communities/routes.js';
 import { messagingRoutes } from './messaging/routes.js';
 import { voiceRoutes } from './voice/routes.js';
 import { friendRoutes } from './friends/routes.js';
+import { blockCheckOf } from './friends/relations.js';
 import { presenceRoutes } from './presence/routes.js';
 import { directMessageRoutes } from './directMessages/routes.js';
 import { boardRoutes } from './boards/routes.js';
@@ -78,7 +79,8 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   await app.register(voiceRoutes, { prefix: API_PREFIX });
   await app.register(friendRoutes, { prefix: API_PREFIX });
   await app.register(presenceRoutes, { prefix: API_PREFIX });
-  await app.register(directMessageRoutes, { prefix: API_PREFIX });
+  // A blocked pair cannot start or extend a conversation (blocks belong to the friends domain).
+  await app.register(directMessageRoutes, { prefix: API_PREFIX, blocks: blockCheckOf(app.db) });
   await app.register(boardRoutes, { prefix: API_PREFIX });
   if (config.dev) await app.register(outboxRoutes, { prefix: API_PREFIX });
   await serveUploads(app);

@@ -228,7 +228,17 @@ describe('blocking', () => {
       'FRIEND_REQUEST_BLOCKED',
     );
 
+    // Neither side of a blocked pair can open a conversation with the other.
+    for (const [from, to] of [
+      [b, a],
+      [a, b],
+    ] as const) {
+      const dm = await api(from, 'POST', '/dm', { targetUserId: to.user.id });
+      expect([dm.status, dm.body.code]).toEqual([403, 'DM_BLOCKED']);
+    }
+
     await ok(a, 'DELETE', `/friends/block/${b.user.id}`);
+    expect((await api(b, 'POST', '/dm', { targetUserId: a.user.id })).status).toBe(200);
     expect(await isBlockedBetween(svc.app.db, a.user.id, b.user.id)).toBe(false);
     expect((await api(b, 'POST', '/friends/request', { username: a.user.username })).status).toBe(200);
   });

@@ -63,3 +63,8 @@ export async function isBlockedBetween(db: Db, a: string, b: string): Promise<bo
     .executeTakeFirst();
   return row !== undefined;
 }
+
+/** The block question bound to a database, for domains that take it as a dependency (direct messages). */
+export function blockCheckOf(db: Db): { isBlockedBetween(a: string, b: string): Promise<boolean> } {
+  return { isBlockedBetween: (a, b) => isBlockedBetween(db, a, b) };
+}
