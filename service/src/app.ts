@@ -26,6 +26,7 @@ import { serveUploads } from './uploads/files.js';
 import { communityRoutes } from './communities/routes.js';
 import { messagingRoutes } from './messaging/routes.js';
 import { voiceRoutes } from './voice/routes.js';
+import { linkPreviewRoutes } from './linkPreviews/routes.js';
 import { friendRoutes } from './friends/routes.js';
 import { blockCheckOf } from './friends/relations.js';
 import { presenceRoutes } from './presence/routes.js';
@@ -77,6 +78,7 @@ export async function buildApp({ config, db, redis = null, logStream }: AppDeps)
   await app.register(communityRoutes, { prefix: API_PREFIX });
   await app.register(messagingRoutes, { prefix: API_PREFIX });
   await app.register(voiceRoutes, { prefix: API_PREFIX });
+  await app.register(linkPreviewRoutes, { prefix: API_PREFIX });
   await app.register(friendRoutes, { prefix: API_PREFIX });
   await app.register(presenceRoutes, { prefix: API_PREFIX });
   // A blocked pair cannot start or extend a conversation (blocks belong to the friends domain).
