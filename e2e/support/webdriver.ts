@@ -65,6 +65,16 @@ export class WebDriverSession {
     await call(this.base, 'POST', `/session/${this.id}/element/${element}/click`, {});
   }
 
+  /** Types `text` into the first element matching `selector` as keystrokes ("\uE007" is Enter). */
+  async type(selector: string, text: string): Promise<void> {
+    const found = (await call(this.base, 'POST', `/session/${this.id}/element`, {
+      using: 'css selector',
+      value: selector,
+    })) as Record<string, string>;
+    const element = Object.values(found)[0];
+    await call(this.base, 'POST', `/session/${this.id}/element/${element}/value`, { text });
+  }
+
   async delete(): Promise<void> {
     await call(this.base, 'DELETE', `/session/${this.id}`);
   }
