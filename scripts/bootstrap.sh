@@ -46,3 +46,20 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
   echo "bootstrap: installing npm packages"
   npm ci --no-audit --no-fund
 fi
+
+# The LiveKit media server, built from the Go module pinned in tools/media-server (never a
+# downloaded binary), rebuilt only when the pin or the Go version changes. Without Go everything
+# else still works and voice answers "not configured".
+media_dir=build/media-server
+if command -v go >/dev/null; then
+  stamp="$(cat tools/media-server/go.mod tools/media-server/go.sum <(go env GOVERSION) | sha256sum | cut -d' ' -f1)"
+  if [ ! -x "$media_dir/livekit-server" ] || [ "$(cat "$media_dir/stamp" 2>/dev/null)" != "$stamp" ]; then
+    echo "bootstrap: building the LiveKit media server (once per pin; a few minutes on two cores)"
+    mkdir -p "$media_dir"
+    (cd tools/media-server && go build -trimpath -o "../../$media_dir/livekit-server.tmp" github.com/livekit/livekit-server/cmd/server)
+    mv "$media_dir/livekit-server.tmp" "$media_dir/livekit-server"
+    echo "$stamp" >"$media_dir/stamp"
+  fi
+else
+  echo "bootstrap: Go was not found: the voice media server is not built (voice will answer \"not configured\")" >&2
+fi

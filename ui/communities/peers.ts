@@ -29,6 +29,10 @@ export interface CommunityPeers {
   channelMessages?: ChannelMessageFeed;
   /** The full channel view of a text channel opened full size (messaging subsystem). */
   ChannelView?: ComponentType<{ channel: Channel }>;
+  /** The body of a voice or video card: roster and join button (voice subsystem). */
+  VoiceCard?: ComponentType<{ channel: Channel }>;
+  /** A voice or video channel opened: pre-join, connecting or the room (voice subsystem). */
+  VoiceRoom?: ComponentType<{ channel: Channel }>;
   /** The body of a board card: the board's first post (boards subsystem). */
   BoardCard?: ComponentType<{ channel: Channel }>;
   /** A board channel opened full size (boards subsystem). */

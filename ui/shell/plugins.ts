@@ -16,6 +16,7 @@ import type { EventCoverage, Proven } from '../core/subsystem';
 import { assemble } from './assembly/assemble';
 import { communitiesSubsystem } from '../communities';
 import { messagingSubsystem } from '../messaging';
+import { voiceSubsystem } from '../voice';
 import { presenceSubsystem } from '../presence';
 import { directMessagesSubsystem } from '../directMessages';
 import { boardsSubsystem } from '../boards';
@@ -29,6 +30,7 @@ export const SUBSYSTEMS = [
   authSubsystem,
   communitiesSubsystem,
   messagingSubsystem,
+  voiceSubsystem,
   presenceSubsystem,
   directMessagesSubsystem,
   friendsSubsystem,
@@ -41,12 +43,6 @@ export const NOT_HANDLED_YET = [
   'dm:call_accept',
   'dm:call_reject',
   'dm:call_end',
-  'voice:user_joined',
-  'voice:user_left',
-  'voice:user_moved',
-  'voice:user_kicked',
-  'voice:user_server_muted',
-  'voice:participants_updated',
   'voice:merge:vote_request',
   'voice:merge:vote_update',
   'voice:merge:started',

@@ -95,6 +95,7 @@ export function ChannelCard(props: CardProps) {
     gridColumn: `${placement.col} / span ${cols}`,
     ...(channel.cardColor ? { '--card-glow': channel.cardColor } : {}),
   } as CSSProperties;
+  const VoiceCard = communityPeers().VoiceCard;
   const voice = isVoiceLike(channel);
   const textLike = channel.type === 'TEXT' || channel.type === 'ANNOUNCEMENT';
   const BoardCard = channel.type === 'BOARD' ? communityPeers().BoardCard : undefined;
@@ -150,7 +151,7 @@ export function ChannelCard(props: CardProps) {
       </header>
       {!isOneLineCard(channel) &&
         (voice ? (
-          <VoiceRoster channelId={channel.id} />
+          (VoiceCard && <VoiceCard channel={channel} />) || <VoiceRoster channelId={channel.id} />
         ) : textLike ? (
           <MessagePreview channel={channel} lines={cardMessageLines(cardPixelHeight(rows))} />
         ) : BoardCard ? (

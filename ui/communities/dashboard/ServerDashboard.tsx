@@ -108,6 +108,8 @@ function Dashboard({ serverId }: { serverId: string | null }) {
   if (activeChannel && expanded && FullChannelView && !isVoiceLike(activeChannel)) {
     return <FullChannelView channel={activeChannel} />;
   }
+  const { VoiceRoom } = communityPeers();
+  if (activeChannel && VoiceRoom && isVoiceLike(activeChannel)) return <VoiceRoom channel={activeChannel} />;
   if (activeChannel && (expanded || isVoiceLike(activeChannel))) return <ExpandedChannel channel={activeChannel} />;
 
   const shownCategories = groups.map((g) => g.category);

@@ -1,0 +1,39 @@
+/** One participant of a media room as the voice views and the audio controller see it. */
+export interface MediaParticipant {
+  /** The user id. */
+  identity: string;
+  name: string;
+  isLocal: boolean;
+  isSpeaking: boolean;
+  microphoneEnabled: boolean;
+  sharingScreen: boolean;
+}
+
+export interface MediaConnectOptions {
+  /** Publish the microphone at join (off when the user joins muted). */
+  publishMicrophone: boolean;
+  maxAudioBitrate: number;
+}
+
+/**
+ * The media connection of one voice room, behind a small interface of ours so that another
+ * implementation (the desktop host's own media engine) can plug in beside the browser's LiveKit
+ * client.
+ */
+export interface MediaRoom {
+  connect(url: string, token: string, options: MediaConnectOptions): Promise<void>;
+  disconnect(): Promise<void>;
+  participants(): MediaParticipant[];
+  /** Called whenever participants, speaking states or publications change; returns the stop. */
+  onChange(listener: () => void): () => void;
+  /** Called when the connection ends on its own (network loss, removed by the server). */
+  onDisconnected(listener: () => void): () => void;
+  setMicrophoneEnabled(enabled: boolean): Promise<void>;
+  setCameraEnabled(enabled: boolean, capture?: { width?: number; height?: number; fps?: number }): Promise<void>;
+  /** Playback volume of a remote participant's microphone (0..1). */
+  setVolume(identity: string, volume: number): void;
+  /** The remote microphone's stream, for playback louder than 100 %. */
+  audioStreamOf(identity: string): MediaStream | null;
+  setOutputDevice(deviceId: string): Promise<void>;
+  setMicrophoneBitrate(bitsPerSecond: number): Promise<void>;
+}

@@ -1,0 +1,113 @@
+import { useSettingsStore } from '../../core/settings';
+import { useUserVolumeStore } from '../store/UserVolumeStore';
+import { useVoiceStore } from '../store/VoiceStore';
+import type { MediaRoom } from '../../core/media';
+import { bitrateCeiling, playbackOf } from './playbackRules';
+
+/** A second playback path for a participant played above 100 %. */
+interface Boost {
+  context: AudioContext;
+  gain: GainNode;
+}
+
+/**
+ * Runs while a room's media connection exists: mirrors participants, speakers and microphone
+ * states into `VoiceStore`, applies mute, plays each participant at its volume (crowd factor,
+ * per-user volume, gain above 100 %), routes output to the chosen device and lowers the
+ * microphone's bitrate in crowded rooms.
+ */
+export class VoiceAudioController {
+  private readonly stops: (() => void)[] = [];
+  private readonly boosts = new Map<string, Boost>();
+  private ceiling: number | null = null;
+
+  constructor(private readonly room: MediaRoom) {}
+
+  start(): void {
+    this.stops.push(this.room.onChange(() => this.sync()));
+    let lastMuted = useVoiceStore.getState().isMuted;
+    this.stops.push(
+      useVoiceStore.subscribe((s) => {
+        if (s.isMuted !== lastMuted) {
+          lastMuted = s.isMuted;
+          this.room.setMicrophoneEnabled(!s.isMuted).catch(() => undefined);
+        }
+        this.applyVolumes();
+      }),
+    );
+    this.stops.push(useSettingsStore.subscribe(() => this.applyVolumes()));
+    this.stops.push(useUserVolumeStore.subscribe(() => this.applyVolumes()));
+    this.sync();
+  }
+
+  stop(): void {
+    for (const stop of this.stops.splice(0)) stop();
+    for (const identity of [...this.boosts.keys()]) this.dropBoost(identity);
+  }
+
+  private sync(): void {
+    const everyone = this.room.participants();
+    const local = everyone.find((p) => p.isLocal);
+    const ids = everyone.map((p) => p.identity);
+    const participants = local ? [local.identity, ...ids.filter((id) => id !== local.identity)] : ids;
+    const sharer = everyone.find((p) => p.sharingScreen);
+    useVoiceStore.getState().set({
+      participants,
+      mutedParticipants: everyone.filter((p) => !p.microphoneEnabled).map((p) => p.identity),
+      activeSpeakerId: everyone.find((p) => p.isSpeaking)?.identity ?? null,
+      screenSharerName: sharer ? sharer.name || sharer.identity.slice(0, 8) : null,
+    });
+    this.applyVolumes();
+    const device = useSettingsStore.getState().audioOutputDevice;
+    if (device && device !== 'default') this.room.setOutputDevice(device).catch(() => undefined);
+    const next = bitrateCeiling(useVoiceStore.getState().qualityLimits?.maxAudioBitrate, everyone.length);
+    if (next !== this.ceiling) {
+      this.ceiling = next;
+      this.room.setMicrophoneBitrate(next).catch(() => undefined);
+    }
+  }
+
+  private applyVolumes(): void {
+    const everyone = this.room.participants();
+    const { isDeafened } = useVoiceStore.getState();
+    const { outputVolume } = useSettingsStore.getState();
+    const { volumes } = useUserVolumeStore.getState();
+    const present = new Set<string>();
+    for (const p of everyone) {
+      if (p.isLocal) continue;
+      present.add(p.identity);
+      const { element, boost } = playbackOf({
+        deafened: isDeafened,
+        userVolume: volumes[p.identity],
+        outputVolume,
+        participantCount: everyone.length,
+      });
+      this.room.setVolume(p.identity, element);
+      if (boost === null) this.dropBoost(p.identity);
+      else this.setBoost(p.identity, boost);
+    }
+    for (const identity of [...this.boosts.keys()]) if (!present.has(identity)) this.dropBoost(identity);
+  }
+
+  private setBoost(identity: string, gain: number): void {
+    const known = this.boosts.get(identity);
+    if (known) {
+      known.gain.gain.value = gain;
+      return;
+    }
+    const stream = this.room.audioStreamOf(identity);
+    if (!stream || typeof AudioContext === 'undefined') return;
+    const context = new AudioContext();
+    const node = context.createGain();
+    node.gain.value = gain;
+    context.createMediaStreamSource(stream).connect(node).connect(context.destination);
+    this.boosts.set(identity, { context, gain: node });
+  }
+
+  private dropBoost(identity: string): void {
+    const boost = this.boosts.get(identity);
+    if (!boost) return;
+    this.boosts.delete(identity);
+    boost.context.close().catch(() => undefined);
+  }
+}

@@ -1,0 +1,26 @@
+import { useTranslation } from 'react-i18next';
+import type { ParticipantInfo } from '../store/VoiceStore';
+import { Avatar } from './Avatar';
+
+/** One participant of the room: a ring that glows green while they speak, a badge when muted. */
+export function ParticipantTile(props: { person: ParticipantInfo; size: number; speaking: boolean; muted: boolean }) {
+  const { t } = useTranslation();
+  const { person, size, speaking, muted } = props;
+  return (
+    <div className={`vc-tile${speaking ? ' speaking' : ''}`} data-testid="voice-tile" data-name={person.name}>
+      <div className="vc-tile-ring" style={{ width: size, height: size }}>
+        <Avatar person={person} size={size - 6} />
+        {muted && <span className="vc-tile-muted" aria-hidden="true" />}
+      </div>
+      <span className="vc-tile-name">{person.name}</span>
+      <span className="vc-tile-state">{speaking ? t('voice.speaking') : muted ? t('voice.silent') : '\u00a0'}</span>
+    </div>
+  );
+}
+
+/** Tile size and spacing by the number of participants. */
+export function gridOf(count: number): { size: number; gap: number; columns: number | null } {
+  if (count <= 4) return { size: 96, gap: 48, columns: null };
+  if (count <= 8) return { size: 72, gap: 32, columns: 4 };
+  return { size: 56, gap: 24, columns: 4 };
+}
