@@ -43,8 +43,8 @@ export function mediaServerKeys(dataDir) {
 }
 
 /**
- * Writes the server's configuration: signalling on 127.0.0.1:<port>, media over TCP <port>+1 and
- * UDP <port>+2 on loopback only, webhooks to the service. Returns the file's path.
+ * Writes the server's configuration: signalling on 127.0.0.1:<port>, media over UDP <port>+2 on
+ * loopback only, webhooks to the service. Returns the file's path.
  */
 export function writeMediaServerConfig(dataDir, port, webhookUrl) {
   const { apiKey, apiSecret } = mediaServerKeys(dataDir);
@@ -52,7 +52,8 @@ export function writeMediaServerConfig(dataDir, port, webhookUrl) {
     `port: ${port}`,
     'bind_addresses: ["127.0.0.1"]',
     'rtc:',
-    `  tcp_port: ${port + 1}`,
+    // ICE over TCP would listen on every interface: off, media goes over the loopback UDP port.
+    '  tcp_port: 0',
     `  udp_port: ${port + 2}`,
     '  use_external_ip: false',
     '  node_ip: 127.0.0.1',
