@@ -4,6 +4,7 @@ import { Emoji } from '../emoji/Emoji';
 import { QUICK_REACTIONS } from '../emoji/catalogue';
 import type { Message } from '../types';
 import { MessageBody } from './MessageBody';
+import { MessageMenu } from './MessageMenu';
 import { timeLabel, type DayLabel, type Sender } from './messageLayout';
 
 export interface MessageRowActions {
@@ -75,12 +76,20 @@ export const MessageRow = memo(function MessageRow({
 }: RowProps) {
   const { t } = useTranslation();
   const [editing, setEditing] = useState(false);
+  const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
   const name = sender?.name || t('common.unknown');
   const reactions = Object.entries(message.reactions ?? {}).filter(([, users]) => users.length > 0);
   return (
     <div className="msg-row-wrap" data-testid="message" data-message-id={message.id}>
       {day && <DaySeparator day={day} />}
-      <div className={`msg-row${compact ? ' msg-compact' : ''}`}>
+      <div
+        className={`msg-row${compact ? ' msg-compact' : ''}`}
+        onContextMenu={(e) => {
+          if (message.isDeleted) return;
+          e.preventDefault();
+          setMenuAt({ x: e.clientX, y: e.clientY });
+        }}
+      >
         <div className="msg-gutter">
           {compact ? (
             <span className="msg-hover-time">{timeLabel(message.createdAt, now)}</span>
@@ -162,6 +171,19 @@ export const MessageRow = memo(function MessageRow({
           )}
         </div>
       </div>
+      {menuAt && (
+        <MessageMenu
+          at={menuAt}
+          own={own}
+          onClose={() => setMenuAt(null)}
+          actions={{
+            reply: () => actions.reply(message, name),
+            copyText: () => void navigator.clipboard?.writeText(message.content).catch(() => undefined),
+            edit: () => setEditing(true),
+            remove: () => actions.remove(message),
+          }}
+        />
+      )}
     </div>
   );
 });
