@@ -51,6 +51,10 @@ fi
 # downloaded binary), rebuilt only when the pin or the Go version changes. Without Go everything
 # else still works and voice answers "not configured".
 media_dir=build/media-server
+# Go's own install folder is not on every shell's PATH.
+if ! command -v go >/dev/null && [ -x /usr/local/go/bin/go ]; then
+  export PATH="$PATH:/usr/local/go/bin"
+fi
 if command -v go >/dev/null; then
   stamp="$(cat tools/media-server/go.mod tools/media-server/go.sum <(go env GOVERSION) | sha256sum | cut -d' ' -f1)"
   if [ ! -x "$media_dir/livekit-server" ] || [ "$(cat "$media_dir/stamp" 2>/dev/null)" != "$stamp" ]; then
