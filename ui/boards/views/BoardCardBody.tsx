@@ -17,7 +17,7 @@ export function BoardCardBody({ channel }: { channel: Channel }) {
   const posts = useBoardStore((s) => s.posts[channel.id]);
   const loading = useBoardStore((s) => s.loading[channel.id] ?? false);
   const open = useBoardEditor((s) => s.open);
-  const mayEdit = usePostRights();
+  const { canPost, mayEdit } = usePostRights(channel.id);
   useEffect(() => {
     void loadBoardOnce(channel.serverId, channel.id);
   }, [channel.serverId, channel.id]);
@@ -27,7 +27,7 @@ export function BoardCardBody({ channel }: { channel: Channel }) {
     <div className="bd-card" data-testid={`board-card-${channel.name}`}>
       <div className="bd-card-bar">
         {post && <span className="bd-muted">{`${KIND_ICONS[post.type]} ${t(`board.kinds.${post.type}.label`)}`}</span>}
-        {!post && !loading && (
+        {!post && !loading && canPost && (
           <button
             className="bd-add"
             {...stopCardEvents}

@@ -17,7 +17,7 @@ export function BoardView({ channel }: { channel: Channel }) {
   const posts = useBoardStore((s) => s.posts[channel.id]);
   const loading = useBoardStore((s) => s.loading[channel.id] ?? false);
   const open = useBoardEditor((s) => s.open);
-  const mayEdit = usePostRights();
+  const { canPost, mayEdit } = usePostRights(channel.id);
   const showConfirm = useDialogService((s) => s.showConfirm);
   useEffect(() => {
     void loadBoardOnce(channel.serverId, channel.id);
@@ -35,9 +35,11 @@ export function BoardView({ channel }: { channel: Channel }) {
           ←
         </button>
         <h1>{`${channel.icon || '📋'} ${channel.name}`}</h1>
-        <button className="bd-add" onClick={() => open({ serverId: channel.serverId, channelId: channel.id })}>
-          {t('board.addPost')}
-        </button>
+        {canPost && (
+          <button className="bd-add" onClick={() => open({ serverId: channel.serverId, channelId: channel.id })}>
+            {t('board.addPost')}
+          </button>
+        )}
       </header>
       {loading && !posts && <span className="bd-spinner" />}
       {posts?.length === 0 && <p className="bd-muted">{t('board.empty')}</p>}

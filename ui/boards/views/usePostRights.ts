@@ -1,13 +1,15 @@
 import type { BoardPost } from '@kavrim/contract';
 import { useAuthStore } from '../../core/auth';
-import { useServerStore } from '../../communities';
+import { useChannelPermission } from '../../communities';
 
 /**
- * Whether the user is shown edit and delete for a post: its author or the server's owner. The
- * service decides (members with "manage_messages" may too); this only hides what would be refused.
+ * What the user is shown on a board: adding a post needs "send_messages" in the channel; editing
+ * and deleting a post are its author's, or anyone's with "manage_messages". The service decides;
+ * this only hides what it would refuse.
  */
-export function usePostRights(): (post: BoardPost) => boolean {
+export function usePostRights(channelId: string): { canPost: boolean; mayEdit(post: BoardPost): boolean } {
   const userId = useAuthStore((s) => s.user?.id);
-  const ownerId = useServerStore((s) => s.servers.find((x) => x.id === s.activeServerId)?.ownerId);
-  return (post) => !!userId && (post.userId === userId || ownerId === userId);
+  const canPost = useChannelPermission(channelId, 'send_messages');
+  const manages = useChannelPermission(channelId, 'manage_messages');
+  return { canPost, mayEdit: (post) => !!userId && (post.userId === userId || manages) };
 }
