@@ -3,8 +3,8 @@ import { newPerson, type Person } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 
 // Two people share a server. A watches the member list while B comes online, goes idle (after a
-// shortened idle stretch the page allows in tests), comes back with a mouse move, goes invisible
-// and leaves: A's list follows each step without reloading.
+// shortened idle stretch the page allows in tests), comes back with a mouse move, writes a custom
+// status A reads on B's card, goes invisible and leaves: A's list follows each step without reloading.
 
 let service: ServiceProcess;
 
@@ -63,6 +63,19 @@ test('a member list follows another member coming online, going idle and back, i
   await b.page.mouse.move(200, 200);
   await b.page.mouse.move(220, 240);
   await expect(bAvatar).toHaveClass(/status-online/);
+
+  // B writes a custom status; A's card of B shows it with B's status line.
+  await b.page.getByTestId('user-panel').click();
+  await b.page.getByRole('button', { name: 'Set Status' }).first().click();
+  await b.page.getByTestId('custom-status-input').fill('  back in 5  ');
+  await b.page.getByTestId('custom-status-input').press('Enter');
+  await expect(b.page.getByTestId('status-popover')).toContainText('💬 back in 5');
+  await b.page.keyboard.press('Escape');
+  await bRow.click();
+  await expect(a.page.getByTestId('card-status')).toHaveText('Online');
+  await expect(a.page.getByTestId('user-card')).toContainText('💬 back in 5');
+  await a.page.keyboard.press('Escape');
+  await expect(a.page.getByTestId('user-card')).toHaveCount(0);
 
   // B picks "Invisible" from the status menu: offline for A, while B keeps working.
   await b.page.getByTestId('user-panel').click();

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAuthStore } from '../../core/auth';
+import { UserProfileCard } from '../card/UserProfileCard';
 import { usePresenceServices } from '../services/usePresenceServices';
 import { StatusPopover } from './StatusPopover';
 import { ownStatusLabelKey, statusDotClass } from './statusLabels';
@@ -21,6 +22,7 @@ export function PresenceUserPanel() {
   const name = user.displayName ?? user.username;
   return (
     <div className="pr-panel">
+      <UserProfileCard />
       {open && <StatusPopover anchor={anchor} onClose={close} />}
       <button
         ref={anchor}

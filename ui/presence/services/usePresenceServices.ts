@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { useAuthStore } from '../../core/auth';
 import { hostCommands, isInHost } from '../../core/host';
 import { realtimeGateway } from '../../core/realtime';
+import { findGameByProcess } from '../../games';
 import { GameActivityPoller } from './GameActivityPoller';
 import { IdleWatcher } from './IdleWatcher';
 
@@ -15,6 +16,13 @@ declare global {
 function idleAfterForTests(): number | undefined {
   const value = window.__KAVRIM_E2E__ === true ? window.__KAVRIM_IDLE_MS__ : undefined;
   return typeof value === 'number' && value > 0 ? value : undefined;
+}
+
+/** The running game, named as the catalogue names it when the host's process name is known there. */
+async function detectGame(): Promise<{ game_name: string } | null> {
+  const running = await hostCommands.detectRunningGames();
+  if (!running) return null;
+  return { game_name: findGameByProcess(running.process_name)?.name ?? running.game_name };
 }
 
 /**
@@ -41,7 +49,7 @@ export function usePresenceServices(): void {
     const restart = (): void => {
       poller?.stop();
       poller = new GameActivityPoller({
-        detect: () => hostCommands.detectRunningGames(),
+        detect: detectGame,
         publish: (payload) => realtimeGateway.emit('presence:activity', payload),
       });
       poller.start();
