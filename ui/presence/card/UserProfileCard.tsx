@@ -31,7 +31,7 @@ function MusicBlock({ userId, status }: { userId: string; status: UserStatus }) 
         <span className="pr-music-cover" />
       )}
       <div className="pr-music-text">
-        <span className="pr-muted">{spotify ? 'Spotify' : 'YouTube Music'}</span>
+        <span className="pr-muted">{t(spotify ? 'music.spotify' : 'music.youtubeMusic')}</span>
         <strong>{activity.gameName}</strong>
         {activity.details && <span>{activity.details}</span>}
         {spotify && activity.durationMs > 0 && (
