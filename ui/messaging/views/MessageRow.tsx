@@ -1,5 +1,6 @@
 import { memo, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useChannelPermission } from '../../communities';
 import { Emoji } from '../emoji/Emoji';
 import { QUICK_REACTIONS } from '../emoji/catalogue';
 import type { Message } from '../types';
@@ -76,6 +77,8 @@ export const MessageRow = memo(function MessageRow({
 }: RowProps) {
   const { t } = useTranslation();
   const [editing, setEditing] = useState(false);
+  // Holders of manage_messages in the channel may delete other people's messages too.
+  const manages = useChannelPermission(own ? null : message.channelId, 'manage_messages');
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
   const name = sender?.name || t('common.unknown');
   const reactions = Object.entries(message.reactions ?? {}).filter(([, users]) => users.length > 0);
@@ -102,7 +105,9 @@ export const MessageRow = memo(function MessageRow({
         <div className="msg-main">
           {!compact && (
             <div className="msg-head">
-              <span className="msg-name">{name}</span>
+              <span className="msg-name" style={sender?.color ? { color: sender.color } : undefined}>
+                {name}
+              </span>
               <span className="msg-time">{timeLabel(message.createdAt, now)}</span>
               {message.isPinned && (
                 <span className="msg-pin-mark" title={t('pinning.pinned')}>
@@ -160,14 +165,14 @@ export const MessageRow = memo(function MessageRow({
             {message.isPinned ? t('pinning.unpin') : t('pinning.pin')}
           </button>
           {own && (
-            <>
-              <button className="msg-tool msg-tool-text" onClick={() => setEditing(true)}>
-                {t('common.edit')}
-              </button>
-              <button className="msg-tool msg-tool-text msg-tool-danger" onClick={() => actions.remove(message)}>
-                {t('common.delete')}
-              </button>
-            </>
+            <button className="msg-tool msg-tool-text" onClick={() => setEditing(true)}>
+              {t('common.edit')}
+            </button>
+          )}
+          {(own || manages) && (
+            <button className="msg-tool msg-tool-text msg-tool-danger" onClick={() => actions.remove(message)}>
+              {t('common.delete')}
+            </button>
           )}
         </div>
       </div>

@@ -1,3 +1,5 @@
+import type { MemberRole } from '@kavrim/contract';
+import { memberNameColor } from '../../communities';
 import type { Message } from '../types';
 
 /** Messages of one author closer together than this are drawn as one group. */
@@ -48,12 +50,15 @@ export function timeLabel(iso: string, now: Date): string {
 export interface Sender {
   name: string;
   avatarUrl: string | null;
+  /** The colour of the member's top role, when they hold one. */
+  color?: string;
 }
 
 export interface MemberLike {
   userId: string;
   nickname?: string | null;
   user?: { username?: string | null; displayName?: string | null; avatarUrl?: string | null } | null;
+  roles?: MemberRole[];
 }
 
 /** Nickname, display name, user name from the members; the message's own author for others. */
@@ -61,7 +66,11 @@ export function senderOf(message: Message, members: ReadonlyMap<string, MemberLi
   const member = members.get(message.userId);
   if (member) {
     const name = member.nickname || member.user?.displayName || member.user?.username || '';
-    return { name, avatarUrl: member.user?.avatarUrl ?? message.user?.avatarUrl ?? null };
+    return {
+      name,
+      avatarUrl: member.user?.avatarUrl ?? message.user?.avatarUrl ?? null,
+      color: memberNameColor(member.roles),
+    };
   }
   if (message.user) {
     return { name: message.user.displayName || message.user.username || '', avatarUrl: message.user.avatarUrl ?? null };
