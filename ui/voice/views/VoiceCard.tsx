@@ -37,7 +37,7 @@ export function VoiceCard({ channel }: { channel: Channel }) {
           return (
             <li key={id} className={speaking ? 'speaking' : ''} data-testid="voice-card-person">
               <Avatar person={person} size={24} />
-              <span>{person.name}</span>
+              <span className="vc-card-name">{person.name}</span>
             </li>
           );
         })}

@@ -1,0 +1,118 @@
+import { chromium, expect, test, type Browser, type Page } from '@playwright/test';
+import type { Channel, Invite, Server } from '@kavrim/contract';
+import { mediaServerMissing, startVoiceStack, type VoiceStack } from '../support/media-server.js';
+import { newPerson, type Person } from '../support/people.js';
+
+// Three members of one server against the real service and a real LiveKit media server; A and B
+// sit in a voice room with Chromium's fake microphone (a beeping tone), C watches the dashboard.
+
+const missing = mediaServerMissing();
+test.skip(missing !== null, missing ?? '');
+
+let stack: VoiceStack;
+let browser: Browser;
+
+test.beforeAll(async () => {
+  test.setTimeout(90_000);
+  stack = await startVoiceStack();
+  browser = await chromium.launch({
+    executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--use-fake-ui-for-media-stream',
+      '--use-fake-device-for-media-stream',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+});
+test.afterAll(async () => {
+  await browser?.close();
+  await stack?.stop();
+});
+
+async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
+  const res = await fetch(`${stack.service.url}/api/v1${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
+  return (await res.json()) as T;
+}
+
+async function openDashboard(page: Page) {
+  await page.goto(`${stack.service.url}/`);
+  await expect(page.getByTestId('main-layout')).toBeVisible({ timeout: 30_000 });
+  await page.getByTestId('rail-servers').getByRole('button', { name: 'Voice Hall' }).click();
+  await expect(page.getByTestId('voice-card-lobby')).toBeVisible({ timeout: 15_000 });
+}
+
+const roster = (page: Page, room: string) =>
+  page.getByTestId(`voice-card-${room}`).getByTestId('voice-card-person').locator('.vc-card-name');
+const tile = (page: Page, who: Person) => page.getByTestId('voice-room').locator(`[data-name="${who.username}"]`);
+
+/** Media joins on a loaded 2-core machine: generous, never a speed check. */
+const SLOW = { timeout: 30_000 };
+
+test('two members talk in a voice room, a move and a closed window show on a third dashboard', async () => {
+  test.setTimeout(240_000);
+  const a = await newPerson(browser, stack.service.url, 'vca');
+  const b = await newPerson(browser, stack.service.url, 'vcb');
+  const c = await newPerson(browser, stack.service.url, 'vcc');
+  const server = await api<Server>(a.token, 'POST', '/servers', { name: 'Voice Hall' });
+  const lobby = await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'lobby', type: 'VOICE' });
+  const side = await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'side', type: 'VOICE' });
+  const invite = await api<Invite>(a.token, 'POST', `/servers/${server.id}/invites`, {});
+  for (const member of [b, c]) await api(member.token, 'POST', `/invites/${invite.code}/join`);
+  for (const person of [a, b, c]) await openDashboard(person.page);
+
+  // A and B join from the card: each room view shows both tiles, C's card lists both.
+  for (const person of [a, b]) {
+    await person.page.getByTestId('voice-card-lobby').getByRole('button', { name: 'Join' }).click();
+    await expect(person.page.getByTestId('voice-room')).toBeVisible(SLOW);
+  }
+  for (const [viewer, other] of [
+    [a, b],
+    [b, a],
+  ] as const) {
+    await expect(tile(viewer.page, other)).toBeVisible(SLOW);
+    await expect(viewer.page.getByTestId('voice-count')).toHaveText('2', SLOW);
+  }
+  await expect(roster(c.page, 'lobby')).toHaveText([a.username, b.username]);
+
+  // B goes quiet; A's beeping microphone lights A's tile on B's side, A's mute puts it out.
+  await b.page.getByTestId('voice-room').getByRole('button', { name: 'Mute' }).click();
+  await expect(tile(a.page, b).locator('.vc-tile-muted')).toBeVisible(SLOW);
+  await expect(tile(b.page, a)).toHaveClass(/speaking/, SLOW);
+  await a.page.getByTestId('voice-room').getByRole('button', { name: 'Mute' }).click();
+  await expect(tile(b.page, a).locator('.vc-tile-muted')).toBeVisible(SLOW);
+  await expect(tile(b.page, a)).not.toHaveClass(/speaking/, SLOW);
+  // Muted stays dark: the tone keeps beeping into a closed microphone.
+  for (let look = 0; look < 6; look += 1) {
+    await b.page.waitForTimeout(500);
+    await expect(tile(b.page, a)).not.toHaveClass(/speaking/);
+  }
+
+  // The owner moves B to the other room: B's session follows, C sees both rosters change.
+  const bUser = await api<{ id: string }>(b.token, 'GET', '/auth/me');
+  await api(a.token, 'POST', `/voice/channels/${side.id}/move-user`, {
+    targetUserId: bUser.id,
+    fromChannelId: lobby.id,
+  });
+  await expect(roster(c.page, 'lobby')).toHaveText([a.username], SLOW);
+  await expect(roster(c.page, 'side')).toHaveText([b.username], SLOW);
+  await expect(b.page.getByTestId('voice-pill')).toContainText('side', SLOW);
+  await expect(a.page.getByTestId('voice-count')).toHaveText('1', SLOW);
+
+  // B's window goes away without leaving: every roster drops B.
+  await b.context.close();
+  await expect(roster(c.page, 'side')).toHaveCount(0, SLOW);
+  await expect(roster(a.page, 'side')).toHaveCount(0, SLOW);
+  await expect(roster(c.page, 'lobby')).toHaveText([a.username]);
+});
