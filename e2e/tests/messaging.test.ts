@@ -117,7 +117,8 @@ test('messages, replies, edits, deletes, reactions and pins reach the other side
   await A.keyboard.press('Escape');
   await expect(A.getByTestId('picker')).toHaveCount(0);
   await A.getByTestId('composer-field').press('Enter');
-  await expect(messageRow(B, '😀')).toHaveCount(1);
+  // Emoji in message text are drawn as their Twemoji images.
+  await expect(B.getByTestId('message-text').getByRole('img', { name: '😀', exact: true })).toHaveCount(1);
   expect(await A.evaluate(() => localStorage.getItem('kavrim_recent_emojis'))).toBe('["😀"]');
 
   // A deletes it after confirming; it disappears on both sides.
