@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { findGame, findGameByProcess } from './findGame';
 import { GAME_CATALOG } from './catalog';
@@ -61,5 +63,44 @@ describe('the catalogue', () => {
         /^(\/game-logos\/[a-z0-9]+\.(png|jpg)|https:\/\/[^/]+\/steam\/apps\/\d+\/header\.jpg)$/,
       );
     }
+  });
+});
+
+describe('the names the desktop host reports', () => {
+  // The host's running-game table (process name, game name); its game names are what activities carry.
+  const hostTable = readFileSync(join(__dirname, '..', '..', 'host', 'src', 'app', 'game_table.cpp'), 'utf8');
+  const hostNames = [...new Set([...hostTable.matchAll(/\{"[^"]+", "([^"]+)"\}/g)].map((m) => m[1] as string))];
+
+  it('all resolve to a catalogue game, except games the catalogue does not list', () => {
+    expect(hostNames.length).toBeGreaterThan(50);
+    expect(hostNames.filter((name) => !findGame(name))).toEqual([
+      'Riot Client',
+      'Heroes of the Storm',
+      'SMITE 2',
+      'Counter-Strike: GO',
+      'Team Fortress 2',
+      'Half-Life 2',
+      'Insurgency: Sandstorm',
+      'Squad',
+      'Deadlock',
+      'Enshrouded',
+      'ARK: Survival Ascended',
+      'Forza Horizon 5',
+      'Forza Horizon 4',
+      'F1 24',
+      'Starfield',
+      'The Elder Scrolls V: Skyrim',
+      'Skyrim Special Edition',
+      'Guild Wars 2',
+      'New World',
+      'Black Desert Online',
+      'Crusader Kings III',
+      'Civilization VII',
+      'Age of Empires II',
+      'StarCraft II',
+      'Hearthstone',
+      'DEVOUR',
+      'Noita',
+    ]);
   });
 });
