@@ -71,7 +71,10 @@ describe('role events', () => {
   });
 
   it.each<[string, () => void]>([
-    ['a role without an id', () => roleEventHandlers['server:role_created']({ serverId: 's1', role: { name: 'x' } })],
+    [
+      'a role without an id',
+      () => roleEventHandlers['server:role_created']({ serverId: 's1', role: { name: 'x' } as never }),
+    ],
     [
       'a role without switches',
       () => roleEventHandlers['server:role_updated']({ serverId: 's1', role: { id: 'mod', position: 1 } }),
