@@ -9,13 +9,13 @@ import { MessageRow, type MessageRowActions } from './MessageRow';
 afterEach(cleanup);
 beforeEach(() => initI18n('en'));
 
-function renderRow(message: Message, own: boolean) {
+function renderRow(message: Message, own: boolean, pinning = true) {
   const actions: MessageRowActions = {
     reply: vi.fn(),
     edit: vi.fn(),
     remove: vi.fn(),
     react: vi.fn(),
-    togglePin: vi.fn(),
+    ...(pinning ? { togglePin: vi.fn() } : {}),
   };
   render(
     <MemoryRouter>
@@ -61,6 +61,20 @@ describe('message context menu', () => {
     fireEvent.contextMenu(screen.getByTestId('message-text'));
     fireEvent.click(screen.getByRole('menuitem', { name: 'Reply' }));
     expect(actions.reply).toHaveBeenCalledWith(message, 'Ada');
+  });
+
+  it.each([
+    [true, ['Reply', 'Pin', 'Edit', 'Delete']],
+    [false, ['Reply', 'Edit', 'Delete']],
+  ])('the toolbar offers pinning only where the view can pin (%s)', (pinning, labels) => {
+    renderRow(msg(4), true, pinning);
+    const toolbar = screen.getByRole('toolbar');
+    expect(
+      within(toolbar)
+        .getAllByRole('button')
+        .map((b) => b.textContent)
+        .filter((l) => /^[A-Z]/.test(l ?? '')),
+    ).toEqual(labels);
   });
 
   it('a deleted message is one line and offers no menu', () => {

@@ -13,7 +13,8 @@ export interface MessageRowActions {
   edit(message: Message, text: string): void;
   remove(message: Message): void;
   react(message: Message, emoji: string): void;
-  togglePin(message: Message): void;
+  /** Pinning exists in channel views only; without it the toolbar offers no pin. */
+  togglePin?(message: Message): void;
 }
 
 interface RowProps {
@@ -161,9 +162,11 @@ export const MessageRow = memo(function MessageRow({
           <button className="msg-tool msg-tool-text" onClick={() => actions.reply(message, name)}>
             {t('contextMenu.reply')}
           </button>
-          <button className="msg-tool msg-tool-text" onClick={() => actions.togglePin(message)}>
-            {message.isPinned ? t('pinning.unpin') : t('pinning.pin')}
-          </button>
+          {actions.togglePin && (
+            <button className="msg-tool msg-tool-text" onClick={() => actions.togglePin?.(message)}>
+              {message.isPinned ? t('pinning.unpin') : t('pinning.pin')}
+            </button>
+          )}
           {own && (
             <button className="msg-tool msg-tool-text" onClick={() => setEditing(true)}>
               {t('common.edit')}
