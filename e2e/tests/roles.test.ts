@@ -106,6 +106,9 @@ test('a role given by the owner shows its controls to the member without a reloa
 
   // The channel disappears from the guest's dashboard while it is open; the owner keeps it.
   await expect(B.getByTestId('channel-card-general')).toHaveCount(0);
+  const channels = (await call<{ id: string; name: string }[]>(owner, 'GET', `/servers/${serverId}/channels`)).data;
+  const general = channels.find((c) => c.name === 'general')!;
+  expect((await call(guest, 'GET', `/channels/${general.id}/messages`)).status).toBe(403);
   await A.keyboard.press('Escape');
   await expect(A.getByTestId('channel-card-general')).toBeVisible();
 });
