@@ -6,3 +6,7 @@ export { useChatTargetStore, type ChatTarget } from './store/ChatTargetStore';
 export { Emoji } from './emoji/Emoji';
 export { mergeMessages } from './store/merge';
 export type { Message } from './types';
+// Message rendering for any conversation (no server channel assumed): body, formatted text, attachments.
+export { MessageBody } from './views/MessageBody';
+export { FormattedText } from './rendering/FormattedText';
+export { Attachments } from './rendering/Attachments';
