@@ -88,6 +88,16 @@ test('a poll made by one member is voted by another and both see the same totals
   await expect(option(B, 'Burger')).toHaveClass(/mine/);
   await expect(option(B, 'Pizza')).not.toHaveClass(/mine/);
 
+  // A edits the post from the card's menu: B sees the new title live, the votes stay.
+  await card(A).click({ button: 'right' });
+  await A.getByTestId('card-menu').getByText('Edit Post').click();
+  await expect(editor.getByTestId('poll-option-input')).toHaveCount(2);
+  await editor.getByPlaceholder('Title (optional)').fill('Lunch?');
+  await editor.getByTestId('board-save').click();
+  await expect(editor).toHaveCount(0);
+  await expect(card(B)).toContainText('Lunch?');
+  await expectTotals([A, B], { Pizza: '0%', Burger: '100%' }, '2 votes');
+
   // The service kept the same: after a reload B still sees two votes and its own on Burger.
   await openDashboard(B, 'Board Hall');
   await expectTotals([B], { Pizza: '0%', Burger: '100%' }, '2 votes');

@@ -1,6 +1,6 @@
 import { registerCommunityPeers } from '../communities';
 import { defineSubsystem } from '../core/subsystem';
-import { useBoardEditor } from './editor/useBoardEditor';
+import { editBoardPost, useBoardEditor } from './editor/useBoardEditor';
 import { boardEventHandlers } from './store/boardEvents';
 import { useBoardStore } from './store/BoardStore';
 import { firstBoardPosts } from './store/firstBoardPosts';
@@ -15,7 +15,7 @@ export const boardsSubsystem = defineSubsystem({
   name: 'boards',
   realtime: boardEventHandlers,
   onSignedIn: () => {
-    registerCommunityPeers({ BoardCard: BoardCardBody, BoardView, firstBoardPosts });
+    registerCommunityPeers({ BoardCard: BoardCardBody, BoardView, firstBoardPosts, editBoardPost });
   },
   onSignedOut: () => {
     useBoardEditor.getState().close();

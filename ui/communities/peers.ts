@@ -35,6 +35,8 @@ export interface CommunityPeers {
   VoiceRoom?: ComponentType<{ channel: Channel }>;
   /** The body of a board card: the board's first post (boards subsystem). */
   BoardCard?: ComponentType<{ channel: Channel }>;
+  /** Opens the post editor on a board's first post, or on a new one when it has none (boards subsystem). */
+  editBoardPost?(channel: Channel): void;
   /** A board channel opened full size (boards subsystem). */
   BoardView?: ComponentType<{ channel: Channel }>;
   /** The first post of each loaded board, which sizes its card (boards subsystem). */

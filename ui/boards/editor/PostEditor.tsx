@@ -19,8 +19,6 @@ import { draftOf, editorFromPost, emptyEditor, keepFirstImages, uploadImages, ty
 import { ListFields } from './ListFields';
 import { useBoardEditor, type EditorTarget } from './useBoardEditor';
 
-const RESET_DELAY_MS = 200;
-
 /** The post editor of one board channel, shown while it is the open target. */
 export function PostEditorFor({ channelId }: { channelId: string }) {
   const target = useBoardEditor((s) => s.target);
@@ -66,13 +64,8 @@ function PostEditor({ target }: { target: EditorTarget }) {
         store.addPost(target.channelId, created);
         toast.success(t('board.postCreated'));
       }
+      // Closing unmounts the form, so the next opening starts afresh on the chooser.
       close();
-      // The form resets a moment after closing, so the closing dialog does not flash the chooser.
-      setTimeout(() => {
-        setState(emptyEditor());
-        setChoosing(true);
-        setFiles([]);
-      }, RESET_DELAY_MS);
     } catch (error) {
       toast.error(errorMessageOf(error));
     } finally {

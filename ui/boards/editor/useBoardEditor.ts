@@ -1,5 +1,7 @@
 import { create } from 'zustand';
 import type { BoardPost } from '@kavrim/contract';
+import type { Channel } from '../../communities';
+import { useBoardStore } from '../store/BoardStore';
 
 export interface EditorTarget {
   serverId: string;
@@ -16,3 +18,9 @@ export const useBoardEditor = create<{ target: EditorTarget | null; open(t: Edit
     close: () => set({ target: null }),
   }),
 );
+
+/** The editor on a board's first post (the one its card shows), or on a new post when it has none. */
+export function editBoardPost(channel: Channel): void {
+  const post = useBoardStore.getState().posts[channel.id]?.[0];
+  useBoardEditor.getState().open({ serverId: channel.serverId, channelId: channel.id, ...(post ? { post } : {}) });
+}

@@ -7,7 +7,7 @@ import { KIND_ICONS } from '../model/postContent';
 import { loadBoardOnce } from '../store/boardActions';
 import { useBoardStore } from '../store/BoardStore';
 import { PostBody, PostFooter } from './PostBody';
-import { stopCardEvents } from './stopCardEvents';
+import { stopCardClicks, stopCardEvents } from './stopCardEvents';
 import { usePostRights } from './usePostRights';
 import '../boards.css';
 
@@ -59,7 +59,7 @@ export function BoardCardBody({ channel }: { channel: Channel }) {
       ) : !post ? (
         <p className="bd-muted">{t('board.empty')}</p>
       ) : (
-        <div className="bd-card-post" {...stopCardEvents}>
+        <div className="bd-card-post" {...stopCardClicks}>
           {post.title && <h3 className="bd-title">{post.title}</h3>}
           <PostBody post={post} serverId={channel.serverId} compact />
           <PostFooter post={post} />

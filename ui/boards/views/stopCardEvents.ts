@@ -13,3 +13,10 @@ export const stopCardEvents = {
   onContextMenu: stop,
   onPointerDown: stop,
 } as const;
+
+/** The same without the context menu: a right click on a post still opens the card's menu. */
+export const stopCardClicks = {
+  onClick: stop,
+  onDoubleClick: stop,
+  onPointerDown: stop,
+} as const;

@@ -8,12 +8,13 @@ import { ContextMenu, type MenuPosition } from '../common/ContextMenu';
 import { toastError } from '../common/errors';
 import { showCommunityDialog } from '../dialogs/dialogStore';
 import { visibleEntries } from '../model/menus';
+import { communityPeers } from '../peers';
 import { useServerStore } from '../store/ServerStore';
 import type { Channel } from '../types';
 import { CARD_COLORS, CARD_ICONS } from './channelIcons';
 import { useLayoutEditing } from './layoutEditing';
 
-type CardMenuId = 'editChannel' | 'cardColor' | 'textColor' | 'changeIcon' | 'deleteChannel';
+type CardMenuId = 'editChannel' | 'cardColor' | 'textColor' | 'changeIcon' | 'editPost' | 'deleteChannel';
 type Panel = 'cardColor' | 'textColor' | 'changeIcon' | null;
 
 const store = () => useServerStore.getState();
@@ -62,6 +63,12 @@ export function CardMenu({ channel, at, onClose }: { channel: Channel; at: MenuP
     { kind: 'item', id: 'cardColor', labelKey: 'server.cardColor' },
     { kind: 'item', id: 'textColor', labelKey: 'server.textColor' },
     { kind: 'item', id: 'changeIcon', labelKey: 'server.changeIcon' },
+    {
+      kind: 'item',
+      id: 'editPost',
+      labelKey: 'server.editPost',
+      hidden: channel.type !== 'BOARD' || !communityPeers().editBoardPost,
+    },
     { kind: 'separator' },
     { kind: 'item', id: 'deleteChannel', labelKey: 'server.deleteChannel', danger: true },
   ]);
@@ -101,6 +108,7 @@ export function CardMenu({ channel, at, onClose }: { channel: Channel; at: MenuP
       onPick={(id) => {
         if (id === 'editChannel') showCommunityDialog({ kind: 'channelSettings', channelId: channel.id });
         else if (id === 'deleteChannel') void deleteChannel(channel);
+        else if (id === 'editPost') communityPeers().editBoardPost?.(channel);
         else {
           setPanel(panel === id ? null : id);
           return true;
