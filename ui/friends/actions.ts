@@ -4,12 +4,15 @@ import { toast } from '../core/toast';
 import { friendService } from './api/friendService';
 import { useFriendStore } from './store/FriendStore';
 
-/** The home view's add-friend row: true when the request went out (the field then empties). */
+/**
+ * The home view's add-friend row: true when the request went out (the field then empties). The
+ * request is kept, so that the Pending tab shows it as outgoing.
+ */
 export async function sendRequestByName(username: string): Promise<boolean> {
   const name = username.trim();
   if (!name) return false;
   try {
-    await friendService.sendRequest(name);
+    useFriendStore.getState().addPendingRequest(await friendService.sendRequest(name));
     toast.success(t('friends.requestSent'));
     return true;
   } catch (err) {
