@@ -44,10 +44,8 @@ export function useServerPermission(key: PermissionKey, serverId?: string | null
 
 /** A switch in one channel of the active server, as the service resolved it with the overrides. */
 export function useChannelPermission(channelId: string | null | undefined, key: PermissionKey): boolean {
-  return useRoleStore((s) => {
-    const serverId = useServerStore.getState().activeServerId;
-    return !!channelId && !!serverId && hasChannelPermission(s.mine[serverId], channelId, key);
-  });
+  const serverId = useServerStore((s) => s.activeServerId);
+  return useRoleStore((s) => !!channelId && !!serverId && hasChannelPermission(s.mine[serverId], channelId, key));
 }
 
 /** The same outside React, for code that decides on a click (for example pinning or deleting another's message). */
