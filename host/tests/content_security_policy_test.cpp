@@ -31,7 +31,7 @@ TEST(ContentSecurityPolicy, LocalServiceIsAllowedOverHttpAndWs) {
   EXPECT_EQ(d.at("script-src"), "'self' 'unsafe-inline' blob: 'sha256-abc' 'sha256-def'");
   EXPECT_EQ(d.at("style-src"), "'self' 'unsafe-inline' https://fonts.googleapis.com");
   EXPECT_EQ(d.at("font-src"), "'self' https://fonts.gstatic.com");
-  EXPECT_EQ(d.at("media-src"), "'self' blob:");
+  EXPECT_EQ(d.at("media-src"), "'self' blob: http://127.0.0.1:7420");
   EXPECT_EQ(d.at("worker-src"), "'self' blob:");
   const auto& connect = d.at("connect-src");
   for (const char* source : {"'self'", "http://127.0.0.1:7420", "ws://127.0.0.1:7420", "ws://127.0.0.1:7880",
@@ -52,6 +52,7 @@ TEST(ContentSecurityPolicy, HostedServiceUsesHttpsAndWssByRole) {
   EXPECT_NE(d.at("connect-src").find("https://api.example.test wss://api.example.test wss://rtc.example.test"),
             std::string::npos);
   EXPECT_NE(d.at("img-src").find("https://api.example.test https://cdn.example.test "), std::string::npos);
+  EXPECT_EQ(d.at("media-src"), "'self' blob: https://api.example.test https://cdn.example.test");
   EXPECT_EQ(d.at("script-src"), "'self' 'unsafe-inline' blob:");
 }
 

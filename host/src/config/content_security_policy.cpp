@@ -111,7 +111,13 @@ std::string contentSecurityPolicy(const ServiceHosts& hosts, std::span<const std
 
   directives.emplace_back("style-src").add("'self'").add("'unsafe-inline'").add(kFontStylesheetHost);
   directives.emplace_back("font-src").add("'self'").add(kFontFileHost);
-  directives.emplace_back("media-src").add("'self'").add("blob:");
+  // Video and audio attachments are served by the service (or its CDN) like images.
+  Directive media("media-src");
+  media.add("'self'").add("blob:").add(hosts.api);
+  if (hosts.cdn != hosts.api) {
+    media.add(hosts.cdn);
+  }
+  directives.push_back(media);
   Directive script("script-src");
   script.add("'self'").add("'unsafe-inline'").add("blob:");
   for (const auto& hash : script_hashes) {
