@@ -1,20 +1,27 @@
 import { chromium, expect, test, type Browser, type Page } from '@playwright/test';
 import type { Channel, Invite, Server } from '@kavrim/contract';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { mediaServerMissing, startVoiceStack, type VoiceStack } from '../support/media-server.js';
 import { newPerson, type Person } from '../support/people.js';
+import { writeSpeechLikeWav } from '../support/voice-audio.js';
 
 // Three members of one server against the real service and a real LiveKit media server; A and B
-// sit in a voice room with Chromium's fake microphone (a beeping tone), C watches the dashboard.
+// sit in a voice room with Chromium's fake microphone (playing speech-like tones), C watches the
+// dashboard.
 
 const missing = mediaServerMissing();
 test.skip(missing !== null, missing ?? '');
 
 let stack: VoiceStack;
 let browser: Browser;
+let audioFolder: string;
 
 test.beforeAll(async () => {
   test.setTimeout(90_000);
   stack = await startVoiceStack();
+  audioFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-audio-'));
   browser = await chromium.launch({
     executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
     args: [
@@ -27,6 +34,7 @@ test.beforeAll(async () => {
       '--disable-sync',
       '--use-fake-ui-for-media-stream',
       '--use-fake-device-for-media-stream',
+      `--use-file-for-fake-audio-capture=${writeSpeechLikeWav(audioFolder)}`,
       '--autoplay-policy=no-user-gesture-required',
     ],
   });
@@ -34,6 +42,7 @@ test.beforeAll(async () => {
 test.afterAll(async () => {
   await browser?.close();
   await stack?.stop();
+  if (audioFolder) fs.rmSync(audioFolder, { recursive: true, force: true });
 });
 
 async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
@@ -86,18 +95,32 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   }
   await expect(roster(c.page, 'lobby')).toHaveText([a.username, b.username]);
 
-  // B goes quiet; A's beeping microphone lights A's tile on B's side, A's mute puts it out.
+  // B goes quiet; A's talking microphone lights A's tile on B's side, A's mute puts it out.
   await b.page.getByTestId('voice-room').getByRole('button', { name: 'Mute' }).click();
   await expect(tile(a.page, b).locator('.vc-tile-muted')).toBeVisible(SLOW);
   await expect(tile(b.page, a)).toHaveClass(/speaking/, SLOW);
   await a.page.getByTestId('voice-room').getByRole('button', { name: 'Mute' }).click();
   await expect(tile(b.page, a).locator('.vc-tile-muted')).toBeVisible(SLOW);
   await expect(tile(b.page, a)).not.toHaveClass(/speaking/, SLOW);
-  // Muted stays dark: the tone keeps beeping into a closed microphone.
+  // Muted stays dark: the fake voice keeps talking into a closed microphone.
   for (let look = 0; look < 6; look += 1) {
     await b.page.waitForTimeout(500);
     await expect(tile(b.page, a)).not.toHaveClass(/speaking/);
   }
+
+  // The room chat: A writes through the bottom bar's composer, B's open panel shows it live.
+  for (const person of [a, b]) {
+    await person.page.getByTestId('voice-room').locator('header').getByRole('button', { name: 'Chat' }).click();
+    await expect(person.page.getByTestId('voice-chat')).toContainText('No messages yet');
+  }
+  await a.page.getByTestId('composer').locator('textarea').fill('can you hear me?');
+  await a.page.getByTestId('composer').locator('textarea').press('Enter');
+  await expect(b.page.getByTestId('voice-chat').getByTestId('message')).toContainText('can you hear me?', SLOW);
+
+  // The latency meter shows a measured round trip in whole milliseconds.
+  await a.page.getByTestId('latency-meter').click();
+  await expect(a.page.getByTestId('latency-meter')).toHaveText(/^\d+$/);
+  await expect(a.page.getByTestId('latency-meter')).toHaveAttribute('title', /^\d+ms$/);
 
   // The owner moves B to the other room: B's session follows, C sees both rosters change.
   const bUser = await api<{ id: string }>(b.token, 'GET', '/auth/me');

@@ -6,7 +6,7 @@ import { useUserVolumeStore } from './store/UserVolumeStore';
 import { useVoiceStore } from './store/VoiceStore';
 import { VoiceCard } from './views/VoiceCard';
 import { VoiceConnection } from './views/VoiceConnection';
-import { VoicePill } from './views/VoicePill';
+import { VoiceControls } from './views/VoicePill';
 import { VoiceRoom } from './views/VoiceRoom';
 import './voice.css';
 
@@ -16,7 +16,7 @@ import './voice.css';
  */
 export const voiceSubsystem = defineSubsystem({
   name: 'voice',
-  slots: { VoiceBar: VoiceConnection, VoiceControls: VoicePill },
+  slots: { VoiceBar: VoiceConnection, VoiceControls },
   realtime: voiceEvents,
   resubscription: {
     rejoinVoice: async () => {

@@ -23,9 +23,18 @@ export class VoiceAudioController {
 
   constructor(private readonly room: MediaRoom) {}
 
-  start(): void {
+  /**
+   * `microphonePublished`: whether the connection published the microphone at join. A mute
+   * toggled while the connection was being made is applied now, so what the others hear always
+   * follows the button.
+   */
+  start(microphonePublished: boolean): void {
     this.stops.push(this.room.onChange(() => this.sync()));
-    let lastMuted = useVoiceStore.getState().isMuted;
+    let lastMuted = !microphonePublished;
+    if (useVoiceStore.getState().isMuted !== lastMuted) {
+      lastMuted = useVoiceStore.getState().isMuted;
+      this.room.setMicrophoneEnabled(!lastMuted).catch(() => undefined);
+    }
     this.stops.push(
       useVoiceStore.subscribe((s) => {
         if (s.isMuted !== lastMuted) {

@@ -32,7 +32,7 @@ export function VoiceConnection() {
         maxAudioBitrate: qualityLimits?.maxAudioBitrate ?? 64000,
       })
       .then(
-        () => open && controller.start(),
+        () => open && controller.start(!muteOnJoin),
         () => {
           if (open && !useVoiceStore.getState().isMoving)
             void disconnect(useAuthStore.getState().user?.id ?? '', false);

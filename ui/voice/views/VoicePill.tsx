@@ -1,12 +1,23 @@
 import { useTranslation } from 'react-i18next';
 import { useServerStore } from '../../communities';
+import { LatencyMeter } from '../room/LatencyMeter';
 import { leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
 import { Avatar } from './Avatar';
 import { personOf } from './people';
 
+/** The bottom bar's voice section: the pill while connected, the latency meter always. */
+export function VoiceControls() {
+  return (
+    <>
+      <VoicePill />
+      <LatencyMeter />
+    </>
+  );
+}
+
 /** The bottom bar while connected: the room (click to open it), up to three faces, and leave. */
-export function VoicePill() {
+function VoicePill() {
   const { t } = useTranslation();
   const connected = useVoiceStore((s) => s.isConnected);
   const name = useVoiceStore((s) => s.activeVoiceChannelName);

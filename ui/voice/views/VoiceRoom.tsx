@@ -1,6 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
 import { mediaSupported } from '../../core/media';
+import { useChatPanel } from '../room/chatPanel';
+import { RoomChat } from '../room/RoomChat';
 import { joinRoom, leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
 import { gridOf, ParticipantTile } from './ParticipantTile';
@@ -66,9 +68,10 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
   const muted = useVoiceStore((s) => s.mutedParticipants);
   const speaker = useVoiceStore((s) => s.activeSpeakerId);
   const members = useServerStore((s) => s.members);
+  const chatOpen = useChatPanel((s) => s.open);
   const grid = gridOf(participants.length);
   return (
-    <section className="vc-room" data-testid="voice-room">
+    <section className={`vc-room${chatOpen ? ' with-chat' : ''}`} data-testid="voice-room">
       <header className="vc-room-header">
         <button className="vc-back" onClick={onBack}>
           {t('common.back')}
@@ -77,6 +80,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
         <span className="vc-count" data-testid="voice-count">
           {participants.length}
         </span>
+        <ChatToggle />
       </header>
       <div className="vc-stage">
         {participants.length === 0 ? (
@@ -101,6 +105,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
           </div>
         )}
       </div>
+      {chatOpen && <RoomChat channel={channel} onClose={() => useChatPanel.getState().toggle()} />}
       <ControlBar />
     </section>
   );
@@ -131,9 +136,26 @@ function ControlBar() {
       >
         🎧
       </button>
+      <ChatToggle />
       <button className="vc-leave" title={t('voice.leaveVoice')} onClick={() => void leaveRoom()}>
         {t('voice.leave')}
       </button>
     </footer>
+  );
+}
+
+function ChatToggle() {
+  const { t } = useTranslation();
+  const open = useChatPanel((s) => s.open);
+  return (
+    <button
+      className={`vc-chat-toggle${open ? ' active' : ''}`}
+      title={t('voice.chat')}
+      aria-label={t('voice.chat')}
+      aria-pressed={open}
+      onClick={() => useChatPanel.getState().toggle()}
+    >
+      💬
+    </button>
   );
 }
