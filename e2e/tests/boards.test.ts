@@ -32,7 +32,7 @@ async function openDashboard(page: Page, serverName: string) {
   await expect(page.getByTestId('board-card-plans')).toBeVisible();
 }
 
-const card = (page: Page) => page.getByTestId('board-card-plans');
+const card = (page: Page, name = 'plans') => page.getByTestId(`board-card-${name}`);
 const option = (page: Page, text: string) => card(page).getByTestId('poll-option').filter({ hasText: text });
 
 /** Both sides show the same share for each option and the same total. */
@@ -48,6 +48,7 @@ async function setUp(browser: Browser) {
   const b = await newPerson(browser, service.url, 'bdb');
   const server = await api<Server>(a.token, 'POST', '/servers', { name: 'Board Hall' });
   await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'plans', type: 'BOARD' });
+  await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'gallery', type: 'BOARD' });
   const invite = await api<Invite>(a.token, 'POST', `/servers/${server.id}/invites`, {});
   await api(b.token, 'POST', `/invites/${invite.code}/join`);
   await openDashboard(a.page, 'Board Hall');
@@ -102,4 +103,30 @@ test('a poll made by one member is voted by another and both see the same totals
   await openDashboard(B, 'Board Hall');
   await expectTotals([B], { Pizza: '0%', Burger: '100%' }, '2 votes');
   await expect(option(B, 'Burger')).toHaveClass(/mine/);
+});
+
+// A 1×1 PNG.
+const PIXEL = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+test('an image post uploads its images one by one and the other side shows the first', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const { A, B } = await setUp(browser);
+  await card(A, 'gallery').getByRole('button', { name: 'Add post' }).click();
+  const editor = A.getByTestId('board-editor');
+  await editor.getByTestId('board-kind-IMAGE').click();
+  await editor.locator('input[type=file]').setInputFiles([
+    { name: 'one.png', mimeType: 'image/png', buffer: PIXEL },
+    { name: 'two.png', mimeType: 'image/png', buffer: PIXEL },
+  ]);
+  await expect(editor.locator('.bd-thumb')).toHaveCount(2);
+  await editor.getByTestId('board-save').click();
+  await expect(editor).toHaveCount(0);
+
+  const image = card(B, 'gallery').locator('img.bd-image');
+  await expect(image).toHaveCount(1);
+  await expect(card(B, 'gallery')).toContainText('+1');
+  await expect.poll(() => image.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth)).toBe(1);
 });

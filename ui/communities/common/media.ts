@@ -7,7 +7,9 @@ import { config } from '../../core/config';
 export function resolveMediaUrl(value: string | null | undefined, cdnUrl = config().cdnUrl): string | null {
   if (!value) return null;
   if (/^(https?:\/\/|blob:|data:)/.test(value)) return value;
-  const rest = value.replace(/^\/[^/]+\//, '').replace(/^\/+/, '');
+  // The service hands out paths without a leading slash ("media/uploads/x.png"): the first segment
+  // goes whether or not a slash stands before it.
+  const rest = value.replace(/^\/?[^/]+\//, '').replace(/^\/+/, '');
   return `${cdnUrl.replace(/\/+$/, '')}/${rest}`;
 }
 
