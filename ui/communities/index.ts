@@ -27,7 +27,12 @@ export const memberPresence = {
   activity: serverEventHandlers['user:activity'],
 };
 export { resolveMediaUrl } from './common/media';
-export { canInChannel, useChannelPermission, useServerPermission } from './roles/usePermissions';
+export {
+  canInChannel,
+  useChannelPermission,
+  useChannelPermissionDenied,
+  useServerPermission,
+} from './roles/usePermissions';
 export { memberNameColor } from './roles/nameColor';
 export type { Category, Channel, Server, ServerMember } from './types';
 

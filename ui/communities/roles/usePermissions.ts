@@ -53,3 +53,17 @@ export function canInChannel(channelId: string, key: PermissionKey): boolean {
   const serverId = useServerStore.getState().activeServerId;
   return !!serverId && hasChannelPermission(useRoleStore.getState().mine[serverId], channelId, key);
 }
+
+/**
+ * Whether the service's answer for the viewer is known and lacks `key` in that channel (of the
+ * active server). Unlike `useChannelPermission`, an answer still loading counts as allowed, so a
+ * control the service would accept never blinks away while it loads.
+ */
+export function useChannelPermissionDenied(channelId: string | null | undefined, key: PermissionKey): boolean {
+  const serverId = useServerStore((s) => s.activeServerId);
+  return useRoleStore((s) => {
+    const mine = serverId ? s.mine[serverId] : undefined;
+    if (!channelId || !mine || mine.isOwner || !mine.channels[channelId]) return false;
+    return !mine.channels[channelId].includes(key);
+  });
+}

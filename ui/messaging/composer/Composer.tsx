@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useChannelPermissionDenied } from '../../communities';
 import { Emoji } from '../emoji/Emoji';
 import { PickerPanel } from '../pickers/PickerPanel';
 import { targetKeyOf, useChatTargetStore } from '../store/ChatTargetStore';
@@ -57,7 +58,9 @@ export function Composer() {
   const field = useRef<HTMLTextAreaElement>(null);
   const emojiButton = useRef<HTMLButtonElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
-  const disabled = cooldown > 0;
+  // A channel whose switches say no: the service would refuse, so the field says why instead.
+  const mayNotSend = useChannelPermissionDenied(target?.channelId, 'send_messages');
+  const disabled = cooldown > 0 || mayNotSend;
 
   // A new target (or placeholder) takes the keyboard focus as soon as the field exists.
   useEffect(() => {
@@ -82,6 +85,13 @@ export function Composer() {
   };
 
   if (!target) return null;
+  if (mayNotSend) {
+    return (
+      <div className="composer composer-denied" data-testid="composer-denied">
+        {t('outbox.noSendPermission')}
+      </div>
+    );
+  }
 
   const canSend = !disabled && (text.trim().length > 0 || files.length > 0);
   const addFiles = (list: FileList | File[] | null) => {
