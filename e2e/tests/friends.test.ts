@@ -53,6 +53,14 @@ test('a friend request travels both ways live, and a block refuses new requests 
   await b.page.getByTestId('friends-tab-all').click();
   await expect(friendRow(b.page, 'all', aId)).toBeVisible();
 
+  // "Send Message" on a friend's row opens the conversation with them; home leads back.
+  await friendRow(a.page, 'online', bId).getByTestId('message-friend').click();
+  await expect(a.page.getByTestId('dm-view-open')).toBeVisible();
+  await expect(a.page.getByTestId('dm-title')).toContainText(b.username);
+  await a.page.getByTestId('rail-home').click();
+  await a.page.getByTestId('friends-tab-online').click();
+  await expect(friendRow(a.page, 'online', bId)).toBeVisible();
+
   // A blocks B (asked first); B loses A live.
   await friendRow(a.page, 'online', bId).getByTestId('block-user').click();
   await a.page.getByTestId('dialog-confirm').locator('.btn-primary').click();

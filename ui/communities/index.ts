@@ -18,7 +18,7 @@ import { serverEventHandlers } from './store/serverEvents';
 import { serverLoader } from './store/serverLoader';
 import { useServerStore } from './store/ServerStore';
 
-export { registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
+export { communityPeers, registerCommunityPeers, type CommunityPeers, type FriendSummary } from './peers';
 export { useServerStore } from './store/ServerStore';
 
 /** A user's presence written into every member entry (active list and caches); the presence subsystem applies it. */

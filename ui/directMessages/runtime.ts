@@ -12,7 +12,7 @@ export const DM_PAGE = 50;
 const CATCH_UP_PAGE = 100;
 
 export interface DmRuntimeDeps {
-  api: Pick<DmApi, 'list' | 'markRead' | 'messages' | 'messagesAfter' | 'send'>;
+  api: Pick<DmApi, 'list' | 'markRead' | 'messages' | 'messagesAfter' | 'send' | 'open'>;
   gateway: {
     joinDmChannel(id: string): void;
     leaveDmChannel(id: string): void;
@@ -115,6 +115,17 @@ export function createDmRuntime(deps: DmRuntimeDeps) {
     store.getState().addDmMessage(id, message);
   }
 
+  /**
+   * Opens the conversation with one user, created on the service when it does not exist yet, and
+   * sends it `text` when given. A refusal (a block, an unknown user) rejects with the service's error.
+   */
+  async function messageUser(userId: string, text?: string): Promise<void> {
+    const channel = await api.open(userId);
+    store.getState().addDmChannel(channel);
+    open(channel.id);
+    if (text?.trim()) await send(channel.id, text);
+  }
+
   function deleteOwn(id: string, messageId: string): void {
     gateway.emit('dm:message:delete', { channelId: id, messageId });
     store.getState().removeDmMessage(id, messageId);
@@ -158,7 +169,7 @@ export function createDmRuntime(deps: DmRuntimeDeps) {
     if (active) void markRead(active);
   }
 
-  return { loadList, loadMore, open, send, deleteOwn, events, catchUp };
+  return { loadList, loadMore, open, send, messageUser, deleteOwn, events, catchUp };
 }
 
 export type DmRuntime = ReturnType<typeof createDmRuntime>;

@@ -3,7 +3,9 @@ import { useMemo } from 'react';
 import { useAuthStore } from '../core/auth';
 import { realtimeGateway } from '../core/realtime';
 import { defineSubsystem, type ShellSelection, type UnreadConversation } from '../core/subsystem';
-import { resolveMediaUrl, useServerStore } from '../communities';
+import { registerCommunityPeers, resolveMediaUrl, useServerStore } from '../communities';
+import { errorMessageOf } from '../core/api';
+import { toast } from '../core/toast';
 import { listTitleOf, othersOf } from './model/conversations';
 import { dmRuntime } from './runtime';
 import { useDmStore } from './store/DmStore';
@@ -50,6 +52,16 @@ function useUnreadConversations(): UnreadConversation[] {
 
 let stopCatchingUp: (() => void) | null = null;
 
+/** Any surface's "Send Message": leaves the server view for the conversation with that user. */
+async function messageUser(userId: string, text?: string): Promise<void> {
+  try {
+    useServerStore.getState().setActiveServer(null);
+    await dmRuntime.messageUser(userId, text);
+  } catch (err) {
+    toast.error(errorMessageOf(err));
+  }
+}
+
 /**
  * Direct conversations: the list, the open conversation with its bubbles, group creation and
  * member adding, unread counts (also on the rail), and catching up after every reconnection.
@@ -69,6 +81,7 @@ export const directMessagesSubsystem = defineSubsystem({
   realtime: dmRuntime.events,
   resubscription: { activeDmChannelId: () => useDmStore.getState().activeDmChannelId },
   onSignedIn: () => {
+    registerCommunityPeers({ messageUser });
     stopCatchingUp?.();
     stopCatchingUp = realtimeGateway.addConnectListener(() => void dmRuntime.catchUp());
   },

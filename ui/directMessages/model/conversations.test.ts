@@ -85,7 +85,8 @@ describe('unread rules of the runtime', () => {
         markRead: (id) => (calls.push(`read ${id}`), Promise.resolve()),
         messages: () => Promise.resolve({ messages: [], nextCursor: null, hasMore: false }),
         messagesAfter: () => Promise.resolve({ messages: [], nextCursor: null, hasMore: false }),
-        send: () => Promise.reject(new Error('unused')),
+        send: (id, content) => (calls.push(`send ${id} ${content}`), Promise.resolve(message('m9', 'me') as never)),
+        open: (userId) => Promise.resolve(channel('d9', ['me', userId])),
       },
       gateway: {
         joinDmChannel: (id) => calls.push(`join ${id}`),
@@ -118,6 +119,16 @@ describe('unread rules of the runtime', () => {
     runtime.events['dm:new']({ dmChannelId: 'd2', message: message('m2', 'me') });
     expect(useDmStore.getState().dmUnreadCounts).toEqual({});
     expect(useDmStore.getState().dmMessages.d1?.map((m) => m.id)).toEqual(['m1']);
+  });
+
+  it('"Send Message" opens the conversation with that user, listed once, and sends the given text', async () => {
+    const { runtime, calls } = setup();
+    await runtime.messageUser('c', 'join us');
+    await runtime.messageUser('c');
+    const s = useDmStore.getState();
+    expect(s.activeDmChannelId).toBe('d9');
+    expect(s.dmChannels.filter((c) => c.id === 'd9')).toHaveLength(1);
+    expect(calls).toEqual(['read d9', 'join d9', 'send d9 join us']);
   });
 
   it('ignores malformed events', () => {

@@ -1,5 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router-dom';
+import { communityPeers } from '../../communities';
 import { useAuthStore } from '../../core/auth';
 import { dialogs } from '../../core/dialog';
 import { acceptRequest, blockUser, rejectRequest, removeFriend } from '../actions';
@@ -26,6 +28,8 @@ export function FriendsPage() {
   const onlineFriends = useFriendStore((s) => s.onlineFriends);
   const pending = useFriendStore((s) => s.pendingRequests);
   const me = useAuthStore((s) => s.user?.id);
+  const navigate = useNavigate();
+  const messageUser = communityPeers().messageUser;
 
   useEffect(() => {
     void loadFriendLists();
@@ -88,6 +92,11 @@ export function FriendsPage() {
         <ul className="fr-list" data-testid={`friends-list-${tab}`}>
           {shown.map((f) => (
             <FriendRow key={f.id} user={f}>
+              {messageUser && (
+                <button data-testid="message-friend" onClick={() => void messageUser(f.id).then(() => navigate('/'))}>
+                  {t('friends.sendMessage')}
+                </button>
+              )}
               <button
                 className="fr-danger"
                 data-testid="remove-friend"
