@@ -49,4 +49,13 @@ test('a first message reaches the other side as an unread conversation that open
   await expect(b.page.getByTestId('dm-bubble').getByText('hello from A')).toBeVisible();
   await expect(row.getByTestId('dm-unread-badge')).toHaveCount(0);
   await expect(b.page.getByTestId('nav-rail').locator('.rail-dm')).toHaveCount(0);
+
+  // Bubbles format their text as channels do: bold text and a link, never markup from the text.
+  await b.page.getByTestId('composer-field').fill('**on my way** see https://example.com <b>raw</b>');
+  await b.page.getByTestId('composer-field').press('Enter');
+  const bubble = a.page.getByTestId('dm-bubble').filter({ hasText: 'on my way' });
+  await expect(bubble.locator('strong')).toHaveText('on my way');
+  await expect(bubble.getByRole('link', { name: 'https://example.com' })).toBeVisible();
+  await expect(bubble).toContainText('<b>raw</b>');
+  await expect(bubble.locator('b')).toHaveCount(0);
 });

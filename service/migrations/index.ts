@@ -20,10 +20,10 @@ import { stickers } from './0031_stickers.js';
 import { neonWallet } from './0032_neon_wallet.js';
 import { uploadsByUser } from './0033_uploads_by_user.js';
 import { permissionOverrides } from './0034_permission_overrides.js';
-import { voiceStates } from './0060_voice_states.js';
-import { friends } from './0050_friends.js';
 import { directMessages } from './0040_direct_messages.js';
 import { boardPosts } from './0045_board_posts.js';
+import { friends } from './0050_friends.js';
+import { voiceStates } from './0060_voice_states.js';
 
 /** Every migration in order; the key is the name recorded in the database. Never rename one. */
 export const migrations: Record<string, Migration> = {
@@ -48,8 +48,8 @@ export const migrations: Record<string, Migration> = {
   '0032_neon_wallet': neonWallet,
   '0033_uploads_by_user': uploadsByUser,
   '0034_permission_overrides': permissionOverrides,
-  '0060_voice_states': voiceStates,
-  '0050_friends': friends,
   '0040_direct_messages': directMessages,
   '0045_board_posts': boardPosts,
+  '0050_friends': friends,
+  '0060_voice_states': voiceStates,
 };

@@ -15,4 +15,5 @@ export { channelMessages, typingReporter } from './runtime';
 // Message rendering for any conversation (no server channel assumed): body, formatted text, attachments.
 export { MessageBody } from './views/MessageBody';
 export { FormattedText } from './rendering/FormattedText';
+export { MessageText } from './rendering/MessageText';
 export { Attachments } from './rendering/Attachments';

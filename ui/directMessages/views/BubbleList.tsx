@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DmChannel, Message } from '@kavrim/contract';
 import { toast } from '../../core/toast';
+import { Attachments, MessageText } from '../../messaging';
 import { senderNameOf, startsGroup, timeLabelOf } from '../model/bubbles';
 import { dmRuntime } from '../runtime';
 import { DmAvatar } from './Avatar';
@@ -12,7 +13,10 @@ interface Menu {
   y: number;
 }
 
-/** Bubbles: one's own on the right, others' on the left; message text is drawn as text only. */
+/**
+ * Bubbles: one's own on the right, others' on the left; the text formatted as in channels, with
+ * invite cards and attachments, but no link previews.
+ */
 export function BubbleList(props: {
   id: string;
   channel: DmChannel | undefined;
@@ -57,13 +61,11 @@ export function BubbleList(props: {
               {message.isDeleted ? (
                 <em>{t('chat.messageDeleted')}</em>
               ) : (
-                <div className="dm-bubble-text">{message.content}</div>
+                <div className="dm-bubble-text">
+                  {message.content && <MessageText content={message.content} previews={false} />}
+                  {message.attachments.length > 0 && <Attachments attachments={message.attachments} />}
+                </div>
               )}
-              {message.attachments.map((a) => (
-                <a key={a.url} className="dm-attachment" href={a.url} target="_blank" rel="noreferrer noopener">
-                  {a.name}
-                </a>
-              ))}
             </div>
           </li>
         );
