@@ -74,6 +74,10 @@ test('a member list follows another member coming online, going idle and back, i
   await bRow.click();
   await expect(a.page.getByTestId('card-status')).toHaveText('Online');
   await expect(a.page.getByTestId('user-card')).toContainText('💬 back in 5');
+  // The card offers a message and a friend request; the request turns the button into its pending state.
+  await expect(a.page.getByTestId('card-send-message')).toBeVisible();
+  await a.page.getByTestId('card-add-friend').click();
+  await expect(a.page.getByTestId('user-card').getByRole('button', { name: 'Pending request' })).toBeDisabled();
   await a.page.keyboard.press('Escape');
   await expect(a.page.getByTestId('user-card')).toHaveCount(0);
 

@@ -2,6 +2,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { UserCardRecord, UserStatus } from '@kavrim/contract';
+import { communityPeers } from '../../communities';
+import { useAuthStore } from '../../core/auth';
 import { ActivityGameLogo } from '../../games';
 import { formatTrackTime, progressPercent } from '../music/progress';
 import { statusDotClass } from '../panel/statusLabels';
@@ -58,7 +60,61 @@ function MusicBlock({ userId, status }: { userId: string; status: UserStatus }) 
   );
 }
 
-function CardBody({ record }: { record: UserCardRecord }) {
+/** View Profile, and for another user Send Message and the add-friend button, as the peers offer them. */
+function CardButtons({ userId, onDone }: { userId: string; onDone(): void }) {
+  const { t } = useTranslation();
+  const me = useAuthStore((s) => s.user?.id ?? null);
+  const peers = communityPeers();
+  const relation = peers.relationOf?.(userId) ?? null;
+  const [asked, setAsked] = useState(false);
+  const other = me !== null && userId !== me;
+  return (
+    <div className="pr-card-buttons">
+      {peers.viewProfile && (
+        <button
+          type="button"
+          onClick={() => {
+            peers.viewProfile?.(userId);
+            onDone();
+          }}
+        >
+          {t('contextMenu.viewProfile')}
+        </button>
+      )}
+      {other && peers.messageUser && (
+        <button
+          type="button"
+          data-testid="card-send-message"
+          onClick={() => {
+            onDone();
+            void peers.messageUser?.(userId);
+          }}
+        >
+          {t('contextMenu.sendMessage')}
+        </button>
+      )}
+      {other && peers.addFriend && relation === 'none' && !asked && (
+        <button
+          type="button"
+          data-testid="card-add-friend"
+          onClick={() => {
+            setAsked(true);
+            void peers.addFriend?.(userId);
+          }}
+        >
+          {t('contextMenu.addFriend')}
+        </button>
+      )}
+      {other && (relation === 'outgoingRequest' || asked) && (
+        <button type="button" disabled>
+          {t('friends.pendingRequest')}
+        </button>
+      )}
+    </div>
+  );
+}
+
+function CardBody({ record, onDone }: { record: UserCardRecord; onDone(): void }) {
   const { t, i18n } = useTranslation();
   const live = usePresenceStore((s) => s.byUser[record.id]);
   const status = live?.status ?? record.status;
@@ -103,6 +159,7 @@ function CardBody({ record }: { record: UserCardRecord }) {
             year: 'numeric',
           })}
         </span>
+        <CardButtons userId={record.id} onDone={onDone} />
       </div>
     </>
   );
@@ -163,7 +220,7 @@ export function UserProfileCard() {
       style={position ?? { left: open.at.x, top: open.at.y, visibility: 'hidden' }}
     >
       {record ? (
-        <CardBody record={record} />
+        <CardBody record={record} onDone={close} />
       ) : failed ? (
         <p className="pr-card-message">{t('common.error')}</p>
       ) : (
