@@ -79,6 +79,7 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   const side = await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'side', type: 'VOICE' });
   const invite = await api<Invite>(a.token, 'POST', `/servers/${server.id}/invites`, {});
   for (const member of [b, c]) await api(member.token, 'POST', `/invites/${invite.code}/join`);
+  // The speakers' microphones run the whole chain: gate, compressor, limiter and RNNoise.
   for (const person of [a, b, c]) await openDashboard(person.page);
 
   // A and B join from the card: each room view shows both tiles, C's card lists both.

@@ -34,7 +34,8 @@ export function browserPagePolicy(mediaOrigins: readonly string[]): string {
     `style-src 'self' 'unsafe-inline' ${FONT_STYLESHEETS}`,
     `font-src 'self' ${FONT_FILES}`,
     "media-src 'self' blob:",
-    "script-src 'self' 'unsafe-inline' blob:",
+    // WebAssembly (the voice room's noise suppressor) is compiled from the page's own files.
+    "script-src 'self' 'unsafe-inline' blob: 'wasm-unsafe-eval'",
     "worker-src 'self' blob:",
     "object-src 'none'",
     "base-uri 'self'",

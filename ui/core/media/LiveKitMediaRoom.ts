@@ -4,10 +4,13 @@ import {
   Room,
   RoomEvent,
   Track,
+  type AudioProcessorOptions,
+  type LocalAudioTrack,
   type Participant,
   type RemoteTrack,
+  type TrackProcessor,
 } from 'livekit-client';
-import type { MediaConnectOptions, MediaParticipant, MediaRoom } from './MediaRoom';
+import type { MediaConnectOptions, MediaParticipant, MediaRoom, MicrophoneProcessor } from './MediaRoom';
 
 const ROOM_EVENTS = [
   RoomEvent.ParticipantConnected,
@@ -29,6 +32,7 @@ export class LiveKitMediaRoom implements MediaRoom {
   private readonly room: Room;
   private readonly audio = new Map<string, HTMLMediaElement>();
   private leaving = false;
+  private processingContext: AudioContext | null = null;
 
   constructor(private readonly audioHost: HTMLElement = document.body) {
     this.room = new Room({
@@ -80,6 +84,8 @@ export class LiveKitMediaRoom implements MediaRoom {
     await this.room.disconnect();
     for (const element of this.audio.values()) element.remove();
     this.audio.clear();
+    this.processingContext?.close().catch(() => undefined);
+    this.processingContext = null;
   }
 
   participants(): MediaParticipant[] {
@@ -145,5 +151,30 @@ export class LiveKitMediaRoom implements MediaRoom {
     if (!first) return;
     first.maxBitrate = bitsPerSecond;
     await sender.setParameters(parameters);
+  }
+
+  async setMicrophoneProcessor(processor: MicrophoneProcessor | null): Promise<void> {
+    const track = this.room.localParticipant.getTrackPublication(Track.Source.Microphone)?.track as
+      LocalAudioTrack | undefined;
+    if (!track) throw new Error('no microphone is published');
+    if (!processor) {
+      await track.stopProcessor();
+      return;
+    }
+    // LiveKit runs audio processors only on a track that has an audio context.
+    this.processingContext ??= new AudioContext({ sampleRate: 48000 });
+    await track.setAudioContext(this.processingContext);
+    const adapter: TrackProcessor<Track.Kind.Audio, AudioProcessorOptions> = {
+      name: processor.name,
+      init: async ({ track: raw }) => {
+        adapter.processedTrack = await processor.start(raw);
+      },
+      restart: async ({ track: raw }) => {
+        await processor.stop();
+        adapter.processedTrack = await processor.start(raw);
+      },
+      destroy: () => processor.stop(),
+    };
+    await track.setProcessor(adapter);
   }
 }

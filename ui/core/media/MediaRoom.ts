@@ -9,6 +9,13 @@ export interface MediaParticipant {
   sharingScreen: boolean;
 }
 
+/** Turns the raw microphone track into the one that is sent (the microphone's processing chain). */
+export interface MicrophoneProcessor {
+  readonly name: string;
+  start(raw: MediaStreamTrack): Promise<MediaStreamTrack>;
+  stop(): Promise<void>;
+}
+
 export interface MediaConnectOptions {
   /** Publish the microphone at join (off when the user joins muted). */
   publishMicrophone: boolean;
@@ -36,4 +43,6 @@ export interface MediaRoom {
   audioStreamOf(identity: string): MediaStream | null;
   setOutputDevice(deviceId: string): Promise<void>;
   setMicrophoneBitrate(bitsPerSecond: number): Promise<void>;
+  /** Sends the microphone through `processor` (null: raw again); rejects when no microphone is published. */
+  setMicrophoneProcessor(processor: MicrophoneProcessor | null): Promise<void>;
 }

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { MediaParticipant, MediaRoom } from '../../core/media';
 import { useVoiceStore } from '../store/VoiceStore';
-import { VoiceAudioController } from './VoiceAudioController';
+import { useSettingsStore } from '../../core/settings';
+import { CHAIN_DELAY_MS, VoiceAudioController } from './VoiceAudioController';
 
 function fakeRoom(participants: MediaParticipant[] = []) {
   const setMicrophoneEnabled = vi.fn(() => Promise.resolve());
@@ -17,6 +18,7 @@ function fakeRoom(participants: MediaParticipant[] = []) {
     audioStreamOf: () => null,
     setOutputDevice: () => Promise.resolve(),
     setMicrophoneBitrate: () => Promise.resolve(),
+    setMicrophoneProcessor: () => Promise.resolve(),
   };
   return { room, setMicrophoneEnabled };
 }
@@ -49,5 +51,51 @@ describe('VoiceAudioController and the microphone', () => {
     controller.stop();
     useVoiceStore.getState().toggleMute();
     expect(setMicrophoneEnabled.mock.calls).toEqual([[false], [true]]);
+  });
+});
+
+describe('VoiceAudioController and the microphone chain', () => {
+  function processor() {
+    return { name: 'test', start: vi.fn(), stop: vi.fn(() => Promise.resolve()), setInputGain: vi.fn() };
+  }
+
+  it('goes in once, 300 ms after the connection, follows the input volume and stops with the controller', async () => {
+    vi.useFakeTimers();
+    const { room } = fakeRoom();
+    const setProcessor = vi.spyOn(room, 'setMicrophoneProcessor');
+    const made = processor();
+    const make = vi.fn(() => Promise.resolve(made));
+    const controller = new VoiceAudioController(room, make);
+    controller.start(true);
+    await vi.advanceTimersByTimeAsync(CHAIN_DELAY_MS - 1);
+    expect(make).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(setProcessor).toHaveBeenCalledExactlyOnceWith(made);
+    useSettingsStore.getState().setInputVolume(150);
+    expect(made.setInputGain).toHaveBeenCalledWith(150);
+    // A later unmute does not put a second chain in.
+    useVoiceStore.getState().toggleMute();
+    useVoiceStore.getState().toggleMute();
+    await vi.runAllTimersAsync();
+    expect(make).toHaveBeenCalledTimes(1);
+    controller.stop();
+    expect(made.stop).toHaveBeenCalled();
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ['the processor cannot be made', () => Promise.reject(new Error('no worklet')), true],
+    ['joined muted: nothing before the first unmute', () => Promise.resolve(processor()), false],
+  ])('%s', async (_, make, published) => {
+    vi.useFakeTimers();
+    const { room } = fakeRoom();
+    const setProcessor = vi.spyOn(room, 'setMicrophoneProcessor');
+    useVoiceStore.getState().set({ isMuted: !published });
+    const controller = new VoiceAudioController(room, make);
+    controller.start(published);
+    await vi.runAllTimersAsync();
+    expect(setProcessor).not.toHaveBeenCalled();
+    controller.stop();
+    vi.useRealTimers();
   });
 });

@@ -1,8 +1,16 @@
 import { useSettingsStore } from '../../core/settings';
 import { useUserVolumeStore } from '../store/UserVolumeStore';
 import { useVoiceStore } from '../store/VoiceStore';
-import type { MediaRoom } from '../../core/media';
+import type { MediaRoom, MicrophoneProcessor } from '../../core/media';
 import { bitrateCeiling, playbackOf } from './playbackRules';
+
+/** How long after the media connection exists the microphone chain goes in. */
+export const CHAIN_DELAY_MS = 300;
+
+export type RoomProcessor = MicrophoneProcessor & { setInputGain(percent: number): void };
+
+const defaultProcessor = async (): Promise<RoomProcessor> =>
+  (await import('../chain/defaultProcessor')).roomMicrophoneProcessor();
 
 /** A second playback path for a participant played above 100 %. */
 interface Boost {
@@ -20,8 +28,15 @@ export class VoiceAudioController {
   private readonly stops: (() => void)[] = [];
   private readonly boosts = new Map<string, Boost>();
   private ceiling: number | null = null;
+  private chainTimer: ReturnType<typeof setTimeout> | null = null;
+  private processor: RoomProcessor | null = null;
+  private chainTried = false;
+  private stopped = false;
 
-  constructor(private readonly room: MediaRoom) {}
+  constructor(
+    private readonly room: MediaRoom,
+    private readonly makeProcessor: () => Promise<RoomProcessor> = defaultProcessor,
+  ) {}
 
   /**
    * `microphonePublished`: whether the connection published the microphone at join. A mute
@@ -39,19 +54,55 @@ export class VoiceAudioController {
       useVoiceStore.subscribe((s) => {
         if (s.isMuted !== lastMuted) {
           lastMuted = s.isMuted;
-          this.room.setMicrophoneEnabled(!s.isMuted).catch(() => undefined);
+          this.room
+            .setMicrophoneEnabled(!s.isMuted)
+            .then(() => (s.isMuted ? undefined : this.insertChain()))
+            .catch(() => undefined);
         }
         this.applyVolumes();
       }),
     );
-    this.stops.push(useSettingsStore.subscribe(() => this.applyVolumes()));
+    let inputVolume = useSettingsStore.getState().inputVolume;
+    this.stops.push(
+      useSettingsStore.subscribe((settings) => {
+        if (settings.inputVolume !== inputVolume) {
+          inputVolume = settings.inputVolume;
+          this.processor?.setInputGain(inputVolume);
+        }
+        this.applyVolumes();
+      }),
+    );
+    if (!lastMuted) this.chainTimer = setTimeout(() => void this.insertChain(), CHAIN_DELAY_MS);
     this.stops.push(useUserVolumeStore.subscribe(() => this.applyVolumes()));
     this.sync();
   }
 
   stop(): void {
+    this.stopped = true;
+    if (this.chainTimer) clearTimeout(this.chainTimer);
+    void this.processor?.stop();
+    this.processor = null;
     for (const stop of this.stops.splice(0)) stop();
     for (const identity of [...this.boosts.keys()]) this.dropBoost(identity);
+  }
+
+  /**
+   * Puts the microphone chain in once per connection, as soon as a microphone is published. A
+   * chain that fails leaves the raw microphone (the processor has told the user).
+   */
+  private async insertChain(): Promise<void> {
+    this.chainTimer = null;
+    if (this.chainTried || this.stopped) return;
+    this.chainTried = true;
+    try {
+      const processor = await this.makeProcessor();
+      if (this.stopped) return;
+      await this.room.setMicrophoneProcessor(processor);
+      if (this.stopped) void processor.stop();
+      else this.processor = processor;
+    } catch {
+      // the raw microphone keeps being sent
+    }
   }
 
   private sync(): void {
