@@ -125,6 +125,8 @@ test('two members talk in a voice room, a move and a closed window show on a thi
 
   // The owner moves B to the other room: B's session follows, C sees both rosters change.
   const bUser = await api<{ id: string }>(b.token, 'GET', '/auth/me');
+  const bAudio = a.page.locator(`audio[data-voice-audio^="${bUser.id}:"]`);
+  await expect(bAudio).toHaveCount(1);
   await api(a.token, 'POST', `/voice/channels/${side.id}/move-user`, {
     targetUserId: bUser.id,
     fromChannelId: lobby.id,
@@ -133,6 +135,8 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   await expect(roster(c.page, 'side')).toHaveText([b.username], SLOW);
   await expect(b.page.getByTestId('voice-pill')).toContainText('side', SLOW);
   await expect(a.page.getByTestId('voice-count')).toHaveText('1', SLOW);
+  // B's audio element leaves A's page with B.
+  await expect(bAudio).toHaveCount(0, SLOW);
 
   // B's window goes away without leaving: every roster drops B.
   await b.context.close();

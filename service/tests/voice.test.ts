@@ -19,7 +19,8 @@ const open: ClientSocket[] = [];
 
 beforeAll(async () => {
   svc = await startTestService({ mediaKeys: MEDIA_KEYS, mediaUrl: 'ws://127.0.0.1:7880' });
-  [owner, alice, bob, stranger] = await Promise.all([1, 2, 3, 4].map(() => createUser(svc.url)));
+  const user = () => createUser(svc.url);
+  [owner, alice, bob, stranger] = await Promise.all([user(), user(), user(), user()]);
 });
 
 afterEach(() => {

@@ -30,7 +30,8 @@ const ROOM_EVENTS = [
 /** The browser's LiveKit client behind our media interface; remote audio plays in hidden elements. */
 export class LiveKitMediaRoom implements MediaRoom {
   private readonly room: Room;
-  private readonly audio = new Map<string, HTMLMediaElement>();
+  /** The page's audio element of each subscribed remote audio track. */
+  private readonly audio = new Map<RemoteTrack, HTMLMediaElement>();
   private leaving = false;
   private processingContext: AudioContext | null = null;
 
@@ -62,11 +63,14 @@ export class LiveKitMediaRoom implements MediaRoom {
       const element = track.attach();
       element.dataset.voiceAudio = `${participant.identity}:${track.source}`;
       this.audioHost.appendChild(element);
-      if (track.source === Track.Source.Microphone) this.audio.set(participant.identity, element);
+      this.audio.set(track, element);
     });
-    this.room.on(RoomEvent.TrackUnsubscribed, (track: RemoteTrack, _pub, participant) => {
+    // LiveKit may detach a stopped track's element itself (without taking it out of the page), so
+    // the element made for a track is removed by its own record.
+    this.room.on(RoomEvent.TrackUnsubscribed, (track: RemoteTrack) => {
       for (const element of track.detach()) element.remove();
-      if (track.source === Track.Source.Microphone) this.audio.delete(participant.identity);
+      this.audio.get(track)?.remove();
+      this.audio.delete(track);
     });
   }
 
