@@ -3,7 +3,7 @@ import type { VoiceToken } from '@kavrim/contract';
 import { useServerStore } from '../../communities';
 import { initI18n } from '../../core/i18n';
 import { useVoiceStore } from '../store/VoiceStore';
-import { connect, disconnect, setSessionDeps } from './voiceSession';
+import { connect, disconnect, followMove, setSessionDeps } from './voiceSession';
 
 const token = (configured = true): VoiceToken => ({
   token: configured ? 'jwt' : '',
@@ -80,5 +80,22 @@ describe('voice session guards', () => {
     expect(s()).toMatchObject({ isMuted: false, isDeafened: false });
     await disconnect('me');
     expect(s()).toMatchObject({ isConnected: false, activeVoiceChannelId: null, isMuted: false });
+  });
+});
+
+describe('a move by the service', () => {
+  it.each([
+    // the old room was open → the new one opens; another channel open → it stays open
+    { open: 'A', after: 'B' },
+    { open: 'text', after: 'text' },
+    { open: null, after: null },
+  ])('with $open open, the main area shows $after', async ({ open, after }) => {
+    const { calls } = fakeApi();
+    await connect('A', 'me');
+    useServerStore.getState().setActiveChannel(open);
+    await followMove('B');
+    expect(calls).toEqual(['token:A', 'join:A', 'token:B']);
+    expect(useServerStore.getState().activeChannelId).toBe(after);
+    expect(useVoiceStore.getState()).toMatchObject({ isConnected: true, activeVoiceChannelId: 'B' });
   });
 });

@@ -105,8 +105,14 @@ export async function disconnect(ownUserId: string, tone = true): Promise<void> 
   store().resetRoom();
 }
 
-/** The service moved the own user to room `target`: a new token, no join call. */
+/**
+ * The service moved the own user to room `target`: a new token, no join call. A main area that
+ * showed the old room shows the new one.
+ */
 export async function followMove(target: string): Promise<void> {
+  const servers = useServerStore.getState();
+  if (servers.activeChannelId !== null && servers.activeChannelId === store().activeVoiceChannelId)
+    servers.setActiveChannel(target);
   store().set({ isMoving: true, isConnecting: true, connectingToChannelId: target });
   setTimeout(() => store().set({ isMoving: false }), MOVE_FLAG_MS);
   try {
