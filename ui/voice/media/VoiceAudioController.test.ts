@@ -54,6 +54,31 @@ describe('VoiceAudioController and the microphone', () => {
   });
 });
 
+describe('VoiceAudioController and speaking', () => {
+  const person = (identity: string, isLocal: boolean, isSpeaking: boolean): MediaParticipant => ({
+    identity,
+    name: identity,
+    isLocal,
+    isSpeaking,
+    microphoneEnabled: true,
+    sharingScreen: false,
+  });
+
+  it.each([
+    // the own user speaking does not hide the others who speak at the same time
+    { speaking: ['me', 'b', 'c'], expected: ['me', 'b', 'c'] },
+    { speaking: ['c'], expected: ['c'] },
+    { speaking: [], expected: [] },
+  ])('$speaking speaking → $expected lit', ({ speaking, expected }) => {
+    const { room } = fakeRoom(['b', 'me', 'c'].map((id) => person(id, id === 'me', speaking.includes(id))));
+    const controller = new VoiceAudioController(room, () => Promise.reject(new Error('no chain')));
+    controller.start(false);
+    expect(useVoiceStore.getState().speakingParticipants.toSorted()).toEqual(expected.toSorted());
+    expect(useVoiceStore.getState().participants[0]).toBe('me');
+    controller.stop();
+  });
+});
+
 describe('VoiceAudioController and the microphone chain', () => {
   function processor() {
     return { name: 'test', start: vi.fn(), stop: vi.fn(() => Promise.resolve()), setInputGain: vi.fn() };

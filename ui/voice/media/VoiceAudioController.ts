@@ -111,10 +111,12 @@ export class VoiceAudioController {
     const ids = everyone.map((p) => p.identity);
     const participants = local ? [local.identity, ...ids.filter((id) => id !== local.identity)] : ids;
     const sharer = everyone.find((p) => p.sharingScreen);
+    const speaking = everyone.filter((p) => p.isSpeaking).map((p) => p.identity);
     useVoiceStore.getState().set({
       participants,
       mutedParticipants: everyone.filter((p) => !p.microphoneEnabled).map((p) => p.identity),
-      activeSpeakerId: everyone.find((p) => p.isSpeaking)?.identity ?? null,
+      activeSpeakerId: speaking[0] ?? null,
+      speakingParticipants: speaking,
       screenSharerName: sharer ? sharer.name || sharer.identity.slice(0, 8) : null,
     });
     this.applyVolumes();

@@ -26,6 +26,8 @@ export interface VoiceRoomFields {
   participants: string[];
   mutedParticipants: string[];
   activeSpeakerId: string | null;
+  /** Everyone speaking right now (the own user included). */
+  speakingParticipants: string[];
   screenSharerName: string | null;
 }
 
@@ -65,6 +67,7 @@ export const INITIAL_ROOM: VoiceRoomFields = {
   participants: [],
   mutedParticipants: [],
   activeSpeakerId: null,
+  speakingParticipants: [],
   screenSharerName: null,
 };
 

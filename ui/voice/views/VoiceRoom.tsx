@@ -66,7 +66,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
   const { t } = useTranslation();
   const participants = useVoiceStore((s) => s.participants);
   const muted = useVoiceStore((s) => s.mutedParticipants);
-  const speaker = useVoiceStore((s) => s.activeSpeakerId);
+  const speaking = useVoiceStore((s) => s.speakingParticipants);
   const members = useServerStore((s) => s.members);
   const chatOpen = useChatPanel((s) => s.open);
   const grid = gridOf(participants.length);
@@ -98,7 +98,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
                 key={id}
                 person={personOf(members, id)}
                 size={grid.size}
-                speaking={speaker === id}
+                speaking={speaking.includes(id)}
                 muted={muted.includes(id)}
               />
             ))}
