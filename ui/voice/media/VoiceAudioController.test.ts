@@ -66,14 +66,14 @@ describe('VoiceAudioController and speaking', () => {
 
   it.each([
     // the own user speaking does not hide the others who speak at the same time
-    { speaking: ['me', 'b', 'c'], expected: ['me', 'b', 'c'] },
+    { speaking: ['me', 'b', 'c'], expected: ['b', 'me', 'c'] },
     { speaking: ['c'], expected: ['c'] },
     { speaking: [], expected: [] },
   ])('$speaking speaking → $expected lit', ({ speaking, expected }) => {
     const { room } = fakeRoom(['b', 'me', 'c'].map((id) => person(id, id === 'me', speaking.includes(id))));
     const controller = new VoiceAudioController(room, () => Promise.reject(new Error('no chain')));
     controller.start(false);
-    expect(useVoiceStore.getState().speakingParticipants.toSorted()).toEqual(expected.toSorted());
+    expect(useVoiceStore.getState().speakingParticipants).toEqual(expected);
     expect(useVoiceStore.getState().participants[0]).toBe('me');
     controller.stop();
   });
