@@ -11,6 +11,11 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libbrotli-dev
   libjpeg62-turbo-dev libpng-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev gperf
   libx11-dev libxrandr-dev libxext-dev
+  # host media engine: GStreamer with webrtcbin (libnice for ICE, Opus, PulseAudio/PipeWire devices),
+  # libsoup 3 (the one WebKitGTK 4.1 links) for the signalling WebSocket, protobuf for its messages
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-pulseaudio
+  libsoup-3.0-dev protobuf-compiler libprotobuf-dev
   # capture tests: xmessage is another program's window to list and stream
   x11-utils
   # tests

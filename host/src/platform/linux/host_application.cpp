@@ -26,6 +26,7 @@
 #include "capture/capture_service.h"
 #include "config/app_config.h"
 #include "config/content_security_policy.h"
+#include "media/media_commands.h"
 #include "platform/linux/desktop_entry.h"
 #include "platform/linux/gio_services.h"
 #include "platform/linux/gtk_window_control.h"
@@ -174,6 +175,7 @@ void setup(Host& host, const std::vector<std::string>& arguments) {
       host.updating, host.window_control.get(), *host.autostart, host.processes, host.opener, *host.notifier,
       *host.process, *host.main_window, *host.capture, *host.main_window, app::deepLinksIn(arguments), "linux"});
   app::registerHostCommands(host.router, *host.context);
+  media::registerMediaCommands(host.router);
   if (flags.automation) {
     app::registerAutomationCommands(host.router,
                                     [&host](std::uint32_t id) { return host.main_window->channelQueue(id); });
