@@ -114,6 +114,7 @@ test('a frame of another origin gets nothing from the bridge', async () => {
       Promise.all([
         post({ command: 'get_capture_sources', args: {}, page: 'stranger' }),
         post({ command: 'set_autostart', args: { enabled: true }, page: 'stranger', token: '0123456789abcdef0123456789abcdef' }),
+        post({ command: 'media.connect', args: { url: 'ws://127.0.0.1:7880', token: 't' }, page: 'stranger' }),
       ]).then(async (answers) => {
         let pull;
         try {
@@ -128,6 +129,7 @@ test('a frame of another origin gets nothing from the bridge', async () => {
     expect(seen.bridge).toBe(false);
     // The frame reaches the message handler, but not the token only the app's own page holds.
     expect(seen.answers).toEqual([
+      "refused host requests are answered only for Kavrim's own pages",
       "refused host requests are answered only for Kavrim's own pages",
       "refused host requests are answered only for Kavrim's own pages",
     ]);
