@@ -31,8 +31,10 @@ export {
   canInChannel,
   useChannelPermission,
   useChannelPermissionDenied,
+  usePermissionView,
   useServerPermission,
 } from './roles/usePermissions';
+export { canActOnMember } from './roles/permissionRule';
 export { memberNameColor } from './roles/nameColor';
 export type { Category, Channel, Server, ServerMember } from './types';
 

@@ -3,11 +3,26 @@ import type { ParticipantInfo } from '../store/VoiceStore';
 import { Avatar } from './Avatar';
 
 /** One participant of the room: a ring that glows green while they speak, a badge when muted. */
-export function ParticipantTile(props: { person: ParticipantInfo; size: number; speaking: boolean; muted: boolean }) {
+export function ParticipantTile(props: {
+  person: ParticipantInfo;
+  size: number;
+  speaking: boolean;
+  muted: boolean;
+  onContextMenu?(at: { x: number; y: number }): void;
+}) {
   const { t } = useTranslation();
-  const { person, size, speaking, muted } = props;
+  const { person, size, speaking, muted, onContextMenu } = props;
   return (
-    <div className={`vc-tile${speaking ? ' speaking' : ''}`} data-testid="voice-tile" data-name={person.name}>
+    <div
+      className={`vc-tile${speaking ? ' speaking' : ''}`}
+      data-testid="voice-tile"
+      data-name={person.name}
+      onContextMenu={(e) => {
+        if (!onContextMenu) return;
+        e.preventDefault();
+        onContextMenu({ x: e.clientX, y: e.clientY });
+      }}
+    >
       <div className="vc-tile-ring" style={{ width: size, height: size }}>
         <Avatar person={person} size={size - 6} />
         {muted && <span className="vc-tile-muted" aria-hidden="true" />}

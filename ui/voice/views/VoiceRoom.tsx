@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
 import { mediaSupported } from '../../core/media';
@@ -5,6 +6,7 @@ import { useChatPanel } from '../room/chatPanel';
 import { RoomChat } from '../room/RoomChat';
 import { joinRoom, leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
+import { ParticipantMenu, type MenuPosition } from './ParticipantMenu';
 import { gridOf, ParticipantTile } from './ParticipantTile';
 import { personOf } from './people';
 import { VoiceUnavailable } from './VoiceUnavailable';
@@ -69,6 +71,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
   const speaking = useVoiceStore((s) => s.speakingParticipants);
   const members = useServerStore((s) => s.members);
   const chatOpen = useChatPanel((s) => s.open);
+  const [menu, setMenu] = useState<{ userId: string; at: MenuPosition } | null>(null);
   const grid = gridOf(participants.length);
   return (
     <section className={`vc-room${chatOpen ? ' with-chat' : ''}`} data-testid="voice-room">
@@ -100,11 +103,13 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
                 size={grid.size}
                 speaking={speaking.includes(id)}
                 muted={muted.includes(id)}
+                onContextMenu={(at) => setMenu({ userId: id, at })}
               />
             ))}
           </div>
         )}
       </div>
+      {menu && <ParticipantMenu userId={menu.userId} at={menu.at} onClose={() => setMenu(null)} />}
       {chatOpen && <RoomChat channel={channel} onClose={() => useChatPanel.getState().toggle()} />}
       <ControlBar />
     </section>
