@@ -75,8 +75,8 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   const b = await newPerson(browser, stack.service.url, 'vcb');
   const c = await newPerson(browser, stack.service.url, 'vcc');
   const server = await api<Server>(a.token, 'POST', '/servers', { name: 'Voice Hall' });
-  const lobby = await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'lobby', type: 'VOICE' });
-  const side = await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'side', type: 'VOICE' });
+  await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'lobby', type: 'VOICE' });
+  await api<Channel>(a.token, 'POST', `/servers/${server.id}/channels`, { name: 'side', type: 'VOICE' });
   const invite = await api<Invite>(a.token, 'POST', `/servers/${server.id}/invites`, {});
   for (const member of [b, c]) await api(member.token, 'POST', `/invites/${invite.code}/join`);
   // The speakers' microphones run the whole chain: gate, compressor, limiter and RNNoise.
@@ -123,14 +123,27 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   await expect(a.page.getByTestId('latency-meter')).toHaveText(/^\d+$/);
   await expect(a.page.getByTestId('latency-meter')).toHaveAttribute('title', /^\d+ms$/);
 
-  // The owner moves B to the other room: B's session follows, C sees both rosters change.
+  // B's menu on A offers the volume but no moderation: B lacks the permission.
+  await tile(b.page, a).click({ button: 'right' });
+  const bMenu = b.page.getByTestId('voice-participant-menu');
+  await expect(bMenu).toContainText('Microphone Volume — 100%');
+  await expect(bMenu.getByRole('menuitem', { name: 'Move to Room' })).toHaveCount(0);
+  await expect(bMenu.getByRole('menuitem', { name: 'Kick from Voice' })).toHaveCount(0);
+  await b.page.keyboard.press('Escape');
+  await expect(bMenu).toHaveCount(0);
+
+  // The owner moves B to the other room from B's tile: B's session and main area follow, C sees
+  // both rosters change.
   const bUser = await api<{ id: string }>(b.token, 'GET', '/auth/me');
   const bAudio = a.page.locator(`audio[data-voice-audio^="${bUser.id}:"]`);
   await expect(bAudio).toHaveCount(1);
-  await api(a.token, 'POST', `/voice/channels/${side.id}/move-user`, {
-    targetUserId: bUser.id,
-    fromChannelId: lobby.id,
-  });
+  await tile(a.page, b).click({ button: 'right' });
+  const aMenu = a.page.getByTestId('voice-participant-menu');
+  await aMenu.getByRole('menuitem', { name: 'Move to Room' }).hover();
+  await aMenu.getByRole('menuitem', { name: 'side' }).click();
+  await expect(aMenu).toHaveCount(0);
+  await expect(a.page.getByText('User moved')).toBeVisible(SLOW);
+  await expect(b.page.getByTestId('voice-room').locator('h2')).toHaveText('side', SLOW);
   await expect(roster(c.page, 'lobby')).toHaveText([a.username], SLOW);
   await expect(roster(c.page, 'side')).toHaveText([b.username], SLOW);
   await expect(b.page.getByTestId('voice-pill')).toContainText('side', SLOW);
