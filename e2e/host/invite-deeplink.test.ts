@@ -3,6 +3,7 @@ import type { ChildProcess } from 'node:child_process';
 import { freshAccount, registerAccount } from '../support/accounts.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 import { startHost, startWindowManager, type HostRun } from './host-harness.js';
+import { callService } from '../support/rest.js';
 
 // The desktop window, signed in, receives "kavrim://invite/CODE" from a second launch of the
 // program (the way the system hands a clicked link to the running instance) and joins the server.
@@ -21,15 +22,8 @@ test.afterAll(async () => {
   windowManager?.kill();
 });
 
-async function api<T>(method: string, path: string, token: string, body?: unknown): Promise<T> {
-  const res = await fetch(`${service.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()) as T;
-}
+const api = <T>(method: string, path: string, token: string, body?: unknown) =>
+  callService<T>(service.url, token, method, path, body);
 
 test('a deep link received while signed in joins the server and opens it', async () => {
   test.setTimeout(120_000);

@@ -4,6 +4,7 @@ import type { Channel, MessagePage } from '@kavrim/contract';
 import { freshAccount, registerAccount } from '../support/accounts.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 import { eventually, startHost, startWindowManager, type HostRun } from './host-harness.js';
+import { callService } from '../support/rest.js';
 
 // Channel messages inside the desktop window: a message another member sends shows up live, and
 // one typed into the window's composer reaches the service.
@@ -22,15 +23,8 @@ test.afterAll(async () => {
   windowManager?.kill();
 });
 
-async function api<T>(method: string, path: string, token: string, body?: unknown): Promise<T> {
-  const res = await fetch(`${service.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()) as T;
-}
+const api = <T>(method: string, path: string, token: string, body?: unknown) =>
+  callService<T>(service.url, token, method, path, body);
 
 const shownTexts = (run: HostRun) =>
   run.session.execute<string[]>(

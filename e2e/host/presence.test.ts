@@ -6,6 +6,7 @@ import path from 'node:path';
 import { freshAccount, registerAccount } from '../support/accounts.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 import { eventually, startHost, startWindowManager, type HostRun } from './host-harness.js';
+import { callService } from '../support/rest.js';
 
 // A game running on the machine shows as the desktop user's activity: the window's game poller asks
 // the host, the service announces it, and a server co-member's browser shows it in the member list.
@@ -29,15 +30,8 @@ test.afterAll(async () => {
   fs.rmSync(gameDir, { recursive: true, force: true });
 });
 
-async function api<T>(method: string, path: string, token: string, body?: unknown): Promise<T> {
-  const res = await fetch(`${service.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()) as T;
-}
+const api = <T>(method: string, path: string, token: string, body?: unknown) =>
+  callService<T>(service.url, token, method, path, body);
 
 test('a running game shows as the desktop user activity to a co-member in a browser', async () => {
   test.setTimeout(150_000);

@@ -2,6 +2,7 @@ import { expect, test, type Browser, type Page } from '@playwright/test';
 import type { Channel, Invite, Server } from '@kavrim/contract';
 import { newPerson } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
+import { callService } from '../support/rest.js';
 
 // Two people on one server's dashboard with a board channel: a poll made by A reaches B live, each
 // vote changes the totals on both sides without a reload, and a changed vote moves, never adds.
@@ -15,15 +16,8 @@ test.afterAll(async () => {
   await service.stop();
 });
 
-async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
-  const res = await fetch(`${service.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()) as T;
-}
+const api = <T>(token: string, method: string, path: string, body?: unknown) =>
+  callService<T>(service.url, token, method, path, body);
 
 async function openDashboard(page: Page, serverName: string) {
   await page.goto(`${service.url}/`);

@@ -2,6 +2,7 @@ import { expect, test, type Browser, type Page } from '@playwright/test';
 import type { Invite, Server } from '@kavrim/contract';
 import { newPerson, type Person } from '../support/people.js';
 import { startService, type ServiceProcess } from '../support/service.js';
+import { callService } from '../support/rest.js';
 
 // Two people in two browser contexts against the real service, in one server's "general" channel:
 // every message change made by one appears on the other side without a reload, a client that was
@@ -17,15 +18,8 @@ test.afterAll(async () => {
   await service.stop();
 });
 
-async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
-  const res = await fetch(`${service.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()) as T;
-}
+const api = <T>(token: string, method: string, path: string, body?: unknown) =>
+  callService<T>(service.url, token, method, path, body);
 
 const signedIn = (browser: Browser, prefix: string): Promise<Person> => newPerson(browser, service.url, prefix);
 
