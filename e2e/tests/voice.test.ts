@@ -123,6 +123,16 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   await expect(a.page.getByTestId('latency-meter')).toHaveText(/^\d+$/);
   await expect(a.page.getByTestId('latency-meter')).toHaveAttribute('title', /^\d+ms$/);
 
+  // Hovering A's pill lists both members of the room.
+  await a.page.getByTestId('voice-pill').hover();
+  await expect(a.page.getByTestId('voice-pill-popup')).toContainText('2 participants');
+  await expect(a.page.getByTestId('voice-pill-popup').locator('li .vc-pill-popup-name')).toHaveText([
+    a.username,
+    b.username,
+  ]);
+  await a.page.mouse.move(0, 0);
+  await expect(a.page.getByTestId('voice-pill-popup')).toHaveCount(0);
+
   // B's menu on A offers the volume but no moderation: B lacks the permission.
   await tile(b.page, a).click({ button: 'right' });
   const bMenu = b.page.getByTestId('voice-participant-menu');
