@@ -77,4 +77,32 @@ describe('microphone processor', () => {
     expect(built).toEqual([null]);
     expect(troubles).toEqual(['suppressionOff']);
   });
+
+  it('a restart after a media reconnection builds a new chain on the new raw track', async () => {
+    const log: string[] = [];
+    const processor = microphoneProcessor({
+      suppressor: () => null,
+      inputGain: () => 100,
+      onTrouble: () => {},
+      makeChain: () => {
+        const n = log.filter((e) => e.startsWith('build')).length + 1;
+        return {
+          getProcessedStream: (input: MediaStream) => {
+            const track = (input as unknown as { tracks: MediaStreamTrack[] }).tracks[0];
+            log.push(`build${n}:${track?.id}`);
+            return Promise.resolve({ getAudioTracks: () => [processed] } as unknown as MediaStream);
+          },
+          setInputGain: (percent: number) => log.push(`gain${n}:${percent}`),
+          destroy: () => log.push(`destroy${n}`),
+        };
+      },
+    });
+    const newRaw = { kind: 'audio', id: 'raw2' } as unknown as MediaStreamTrack;
+    await processor.start(raw);
+    // LiveKit restarts a track's processor this way when it republishes after a full reconnection.
+    await processor.stop();
+    await processor.start(newRaw);
+    processor.setInputGain(150);
+    expect(log).toEqual(['build1:raw', 'gain1:100', 'destroy1', 'build2:raw2', 'gain2:100', 'gain2:150']);
+  });
 });
