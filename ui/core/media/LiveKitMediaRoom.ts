@@ -101,7 +101,24 @@ export class LiveKitMediaRoom implements MediaRoom {
       isSpeaking: p.isSpeaking,
       microphoneEnabled: p.isMicrophoneEnabled,
       sharingScreen: p.getTrackPublication(Track.Source.ScreenShare) !== undefined,
+      cameraOn: this.cameraTrackOf(p) !== undefined,
     }));
+  }
+
+  attachCamera(identity: string, element: HTMLVideoElement): () => void {
+    const participant =
+      this.room.localParticipant.identity === identity
+        ? this.room.localParticipant
+        : this.room.remoteParticipants.get(identity);
+    const track = participant && this.cameraTrackOf(participant);
+    if (!track) return () => undefined;
+    track.attach(element);
+    return () => void track.detach(element);
+  }
+
+  private cameraTrackOf(participant: Participant) {
+    const publication = participant.getTrackPublication(Track.Source.Camera);
+    return publication && !publication.isMuted ? publication.track : undefined;
   }
 
   onChange(listener: () => void): () => void {

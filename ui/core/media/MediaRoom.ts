@@ -7,6 +7,8 @@ export interface MediaParticipant {
   isSpeaking: boolean;
   microphoneEnabled: boolean;
   sharingScreen: boolean;
+  /** A camera track is published, not muted, and here to be shown (subscribed, or the own one). */
+  cameraOn: boolean;
 }
 
 /** Turns the raw microphone track into the one that is sent (the microphone's processing chain). */
@@ -37,6 +39,8 @@ export interface MediaRoom {
   onDisconnected(listener: () => void): () => void;
   setMicrophoneEnabled(enabled: boolean): Promise<void>;
   setCameraEnabled(enabled: boolean, capture?: { width?: number; height?: number; fps?: number }): Promise<void>;
+  /** Shows the participant's camera in `element` (nothing when there is none); returns the detach. */
+  attachCamera(identity: string, element: HTMLVideoElement): () => void;
   /** Playback volume of a remote participant's microphone (0..1). */
   setVolume(identity: string, volume: number): void;
   /** The remote microphone's stream, for playback louder than 100 %. */

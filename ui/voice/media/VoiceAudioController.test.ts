@@ -14,6 +14,7 @@ function fakeRoom(participants: MediaParticipant[] = []) {
     onDisconnected: () => () => undefined,
     setMicrophoneEnabled,
     setCameraEnabled: () => Promise.resolve(),
+    attachCamera: () => () => undefined,
     setVolume: () => undefined,
     audioStreamOf: () => null,
     setOutputDevice: () => Promise.resolve(),
@@ -62,6 +63,7 @@ describe('VoiceAudioController and speaking', () => {
     isSpeaking,
     microphoneEnabled: true,
     sharingScreen: false,
+    cameraOn: false,
   });
 
   it.each([

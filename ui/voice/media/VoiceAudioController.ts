@@ -46,6 +46,8 @@ export class VoiceAudioController {
   start(microphonePublished: boolean): void {
     this.stops.push(this.room.onChange(() => this.sync()));
     let lastMuted = !microphonePublished;
+    let cameraOn = useVoiceStore.getState().isCameraOn;
+    if (cameraOn) this.applyCamera(true);
     if (useVoiceStore.getState().isMuted !== lastMuted) {
       lastMuted = useVoiceStore.getState().isMuted;
       this.room.setMicrophoneEnabled(!lastMuted).catch(() => undefined);
@@ -58,6 +60,10 @@ export class VoiceAudioController {
             .setMicrophoneEnabled(!s.isMuted)
             .then(() => (s.isMuted ? undefined : this.insertChain()))
             .catch(() => undefined);
+        }
+        if (s.isCameraOn !== cameraOn) {
+          cameraOn = s.isCameraOn;
+          this.applyCamera(cameraOn);
         }
         this.applyVolumes();
       }),
@@ -105,6 +111,17 @@ export class VoiceAudioController {
     }
   }
 
+  /** Publishes or stops the camera; a camera that cannot start turns the button off again. */
+  private applyCamera(on: boolean): void {
+    const limits = useVoiceStore.getState().qualityLimits;
+    const capture = limits
+      ? { width: limits.maxVideoWidth, height: limits.maxVideoHeight, fps: limits.maxVideoFps }
+      : undefined;
+    this.room.setCameraEnabled(on, on ? capture : undefined).catch(() => {
+      if (on && !this.stopped) useVoiceStore.getState().set({ isCameraOn: false });
+    });
+  }
+
   private sync(): void {
     const everyone = this.room.participants();
     const local = everyone.find((p) => p.isLocal);
@@ -117,6 +134,7 @@ export class VoiceAudioController {
       mutedParticipants: everyone.filter((p) => !p.microphoneEnabled).map((p) => p.identity),
       activeSpeakerId: speaking[0] ?? null,
       speakingParticipants: speaking,
+      cameraParticipants: everyone.filter((p) => p.cameraOn).map((p) => p.identity),
       screenSharerName: sharer ? sharer.name || sharer.identity.slice(0, 8) : null,
     });
     this.applyVolumes();

@@ -29,6 +29,8 @@ export interface VoiceRoomFields {
   /** Everyone speaking right now (the own user included). */
   speakingParticipants: string[];
   screenSharerName: string | null;
+  /** Everyone whose camera can be shown right now (the own user included). */
+  cameraParticipants: string[];
 }
 
 export interface VoiceStore extends VoiceRoomFields {
@@ -45,6 +47,8 @@ export interface VoiceStore extends VoiceRoomFields {
   toggleMute(): void;
   /** Deafening also mutes; undeafening also unmutes. */
   toggleDeafen(): void;
+  /** The room's media connection publishes or stops the camera to follow the flag. */
+  toggleCamera(): void;
   resetRoom(): void;
 }
 
@@ -69,6 +73,7 @@ export const INITIAL_ROOM: VoiceRoomFields = {
   activeSpeakerId: null,
   speakingParticipants: [],
   screenSharerName: null,
+  cameraParticipants: [],
 };
 
 export const useVoiceStore = create<VoiceStore>((set) => ({
@@ -94,5 +99,6 @@ export const useVoiceStore = create<VoiceStore>((set) => ({
     }),
   toggleMute: () => set((s) => ({ isMuted: !s.isMuted })),
   toggleDeafen: () => set((s) => ({ isDeafened: !s.isDeafened, isMuted: !s.isDeafened })),
+  toggleCamera: () => set((s) => ({ isCameraOn: !s.isCameraOn })),
   resetRoom: () => set({ ...INITIAL_ROOM }),
 }));

@@ -1,9 +1,12 @@
 import { useTranslation } from 'react-i18next';
 import type { ParticipantInfo } from '../store/VoiceStore';
+import { useVoiceStore } from '../store/VoiceStore';
 import { Avatar } from './Avatar';
+import { CameraVideo } from './CameraVideo';
 
 /** One participant of the room: a ring that glows green while they speak, a badge when muted. */
 export function ParticipantTile(props: {
+  identity: string;
   person: ParticipantInfo;
   size: number;
   speaking: boolean;
@@ -11,7 +14,8 @@ export function ParticipantTile(props: {
   onContextMenu?(at: { x: number; y: number }): void;
 }) {
   const { t } = useTranslation();
-  const { person, size, speaking, muted, onContextMenu } = props;
+  const { identity, person, size, speaking, muted, onContextMenu } = props;
+  const camera = useVoiceStore((s) => s.cameraParticipants.includes(identity));
   return (
     <div
       className={`vc-tile${speaking ? ' speaking' : ''}`}
@@ -24,7 +28,11 @@ export function ParticipantTile(props: {
       }}
     >
       <div className="vc-tile-ring" style={{ width: size, height: size }}>
-        <Avatar person={person} size={size - 6} />
+        {camera ? (
+          <CameraVideo identity={identity} className={`vc-tile-video${size > 64 ? ' round' : ''}`} />
+        ) : (
+          <Avatar person={person} size={size - 6} />
+        )}
         {muted && <span className="vc-tile-muted" aria-hidden="true" />}
       </div>
       <span className="vc-tile-name">{person.name}</span>

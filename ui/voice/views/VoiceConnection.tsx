@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { useAuthStore } from '../../core/auth';
 import { LiveKitMediaRoom } from '../../core/media';
 import { mediaSupported } from '../../core/media';
+import { useActiveMediaRoom } from '../media/activeRoom';
 import { VoiceAudioController } from '../media/VoiceAudioController';
 import { disconnect } from '../session/voiceSession';
 import { useVoiceStore } from '../store/VoiceStore';
@@ -20,6 +21,7 @@ export function VoiceConnection() {
     const { livekitUrl, livekitToken, qualityLimits } = useVoiceStore.getState();
     const room = new LiveKitMediaRoom();
     const controller = new VoiceAudioController(room);
+    useActiveMediaRoom.setState({ room });
     let open = true;
     const stopEnd = room.onDisconnected(() => {
       // A server move closes the old connection on purpose; anything else ends the session.
@@ -40,6 +42,7 @@ export function VoiceConnection() {
       );
     return () => {
       open = false;
+      if (useActiveMediaRoom.getState().room === room) useActiveMediaRoom.setState({ room: null });
       stopEnd();
       controller.stop();
       void room.disconnect();

@@ -48,6 +48,7 @@ function VoicePill() {
   const connected = useVoiceStore((s) => s.isConnected);
   const name = useVoiceStore((s) => s.activeVoiceChannelName);
   const participants = useVoiceStore((s) => s.participants);
+  const cameraOn = useVoiceStore((s) => s.isCameraOn);
   const members = useServerStore((s) => s.members);
   if (!connected) return null;
   const open = () => {
@@ -95,6 +96,15 @@ function VoicePill() {
           ))}
           {participants.length > 3 && <span>+{participants.length - 3}</span>}
         </span>
+      </button>
+      <button
+        className={`vc-pill-camera${cameraOn ? ' success' : ''}`}
+        title={t('voice.camera')}
+        aria-label={t('voice.camera')}
+        aria-pressed={cameraOn}
+        onClick={() => useVoiceStore.getState().toggleCamera()}
+      >
+        📷
       </button>
       <button
         className="vc-pill-leave"

@@ -6,9 +6,11 @@ import { useChatPanel } from '../room/chatPanel';
 import { RoomChat } from '../room/RoomChat';
 import { joinRoom, leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
+import { CameraGrid } from './CameraGrid';
 import { ParticipantMenu, type MenuPosition } from './ParticipantMenu';
 import { gridOf, ParticipantTile } from './ParticipantTile';
 import { personOf } from './people';
+import { stageOf } from './stage';
 import { VoiceUnavailable } from './VoiceUnavailable';
 
 /** A voice or video channel opened in the main area: pre-join, connecting, or the room itself. */
@@ -69,6 +71,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
   const participants = useVoiceStore((s) => s.participants);
   const muted = useVoiceStore((s) => s.mutedParticipants);
   const speaking = useVoiceStore((s) => s.speakingParticipants);
+  const cameraCount = useVoiceStore((s) => s.cameraParticipants.length);
   const members = useServerStore((s) => s.members);
   const chatOpen = useChatPanel((s) => s.open);
   const [menu, setMenu] = useState<{ userId: string; at: MenuPosition } | null>(null);
@@ -88,6 +91,8 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
       <div className="vc-stage">
         {participants.length === 0 ? (
           <p>{t('voice.noOneInChannel')}</p>
+        ) : stageOf(cameraCount) === 'cameras' ? (
+          <CameraGrid members={members} onContextMenu={(userId, at) => setMenu({ userId, at })} />
         ) : (
           <div
             className="vc-grid"
@@ -99,6 +104,7 @@ function RoomView({ channel, onBack }: { channel: Channel; onBack(): void }) {
             {participants.map((id) => (
               <ParticipantTile
                 key={id}
+                identity={id}
                 person={personOf(members, id)}
                 size={grid.size}
                 speaking={speaking.includes(id)}
@@ -120,6 +126,7 @@ function ControlBar() {
   const { t } = useTranslation();
   const isMuted = useVoiceStore((s) => s.isMuted);
   const isDeafened = useVoiceStore((s) => s.isDeafened);
+  const isCameraOn = useVoiceStore((s) => s.isCameraOn);
   const voice = useVoiceStore.getState;
   return (
     <footer className="vc-controls">
@@ -140,6 +147,15 @@ function ControlBar() {
         onClick={() => voice().toggleDeafen()}
       >
         🎧
+      </button>
+      <button
+        className={isCameraOn ? 'success' : ''}
+        title={isCameraOn ? t('voice.cameraOff') : t('voice.cameraOn')}
+        aria-label={isCameraOn ? t('voice.cameraOff') : t('voice.cameraOn')}
+        aria-pressed={isCameraOn}
+        onClick={() => voice().toggleCamera()}
+      >
+        📷
       </button>
       <ChatToggle />
       <button className="vc-leave" title={t('voice.leaveVoice')} onClick={() => void leaveRoom()}>
