@@ -126,3 +126,25 @@ describe('VoiceAudioController and the microphone chain', () => {
     vi.useRealTimers();
   });
 });
+
+describe('VoiceAudioController and the camera', () => {
+  it('publishes at the capture limits, stops, and turns the button off when the camera cannot start', async () => {
+    const { room } = fakeRoom();
+    const setCamera = vi.spyOn(room, 'setCameraEnabled');
+    useVoiceStore
+      .getState()
+      .set({ qualityLimits: { maxAudioBitrate: 64000, maxVideoWidth: 1280, maxVideoHeight: 720, maxVideoFps: 30 } });
+    const controller = new VoiceAudioController(room);
+    controller.start(true);
+    useVoiceStore.getState().toggleCamera();
+    useVoiceStore.getState().toggleCamera();
+    expect(setCamera.mock.calls).toEqual([
+      [true, { width: 1280, height: 720, fps: 30 }],
+      [false, undefined],
+    ]);
+    setCamera.mockRejectedValueOnce(new Error('no camera'));
+    useVoiceStore.getState().toggleCamera();
+    await vi.waitFor(() => expect(useVoiceStore.getState().isCameraOn).toBe(false));
+    controller.stop();
+  });
+});
