@@ -133,6 +133,24 @@ test('two members talk in a voice room, a move and a closed window show on a thi
   await a.page.mouse.move(0, 0);
   await expect(a.page.getByTestId('voice-pill-popup')).toHaveCount(0);
 
+  // A's fake camera: B's stage turns into the camera grid with A's video playing, and back.
+  await a.page.getByTestId('voice-room').getByRole('button', { name: 'Turn Camera On' }).click();
+  await expect(a.page.getByTestId('voice-room').getByRole('button', { name: 'Turn Camera Off' })).toHaveClass(
+    /success/,
+  );
+  const aCamera = b.page.getByTestId('voice-camera-cell').filter({ hasText: a.username });
+  await expect(aCamera).toBeVisible(SLOW);
+  await expect
+    .poll(
+      () =>
+        aCamera.locator('video').evaluate((v: HTMLVideoElement) => !v.paused && v.readyState >= 2 && v.videoWidth > 0),
+      SLOW,
+    )
+    .toBe(true);
+  await a.page.getByTestId('voice-room').getByRole('button', { name: 'Turn Camera Off' }).click();
+  await expect(b.page.getByTestId('voice-camera-cell')).toHaveCount(0, SLOW);
+  await expect(tile(b.page, a)).toBeVisible();
+
   // B's menu on A offers the volume but no moderation: B lacks the permission.
   await tile(b.page, a).click({ button: 'right' });
   const bMenu = b.page.getByTestId('voice-participant-menu');
