@@ -6,7 +6,17 @@
 import { dirname, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const SUBSYSTEMS = ['communities', 'messaging', 'voice', 'social', 'gaming', 'shop', 'settings', 'friends', 'games'];
+export const SUBSYSTEMS = [
+  'communities',
+  'messaging',
+  'voice',
+  'social',
+  'gaming',
+  'shop',
+  'settings',
+  'friends',
+  'games',
+];
 
 const UI_ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 
