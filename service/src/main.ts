@@ -2,6 +2,9 @@ import { ConfigError, loadConfig } from './config.js';
 import { seedDemoWorld } from './seed/demoWorld.js';
 import { startService } from './server.js';
 
+/** How long open requests may hold a stop request up. */
+const SHUTDOWN_DEADLINE_MS = 10_000;
+
 async function main(): Promise<void> {
   const config = loadConfig();
   const service = await startService(config);
@@ -20,6 +23,11 @@ async function main(): Promise<void> {
   const stop = (): void => {
     if (stopping) return;
     stopping = true;
+    // A request that never settles (a peer that stopped answering) must not keep the process alive.
+    setTimeout(() => {
+      console.error(`kavrim-service: still closing after ${SHUTDOWN_DEADLINE_MS / 1000} s; stopping now`);
+      process.exit(1);
+    }, SHUTDOWN_DEADLINE_MS).unref();
     service.close().then(
       () => process.exit(0),
       () => process.exit(1),
