@@ -101,3 +101,4 @@ export const communitiesSubsystem = defineSubsystem({
   },
   testStores: { servers: useServerStore },
 });
+export { useFloatingMenu, type MenuPosition } from './common/useFloatingMenu';

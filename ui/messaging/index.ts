@@ -11,7 +11,8 @@ export { MessageList } from './views/MessageList';
 export { TypingLine } from './views/TypingLine';
 export type { MessageRowActions } from './views/MessageRow';
 export type { MemberLike } from './views/messageLayout';
-export { channelMessages, typingReporter } from './runtime';
+export { channelChatTarget, channelMessages, typingReporter } from './runtime';
+export { channelRowActions } from './views/channelRowActions';
 // Message rendering for any conversation (no server channel assumed): body, formatted text, attachments.
 export { MessageBody } from './views/MessageBody';
 export { FormattedText } from './rendering/FormattedText';

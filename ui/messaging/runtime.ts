@@ -7,7 +7,7 @@ import { useServerStore, type Channel, type CommunityPeers } from '../communitie
 import { messagesApi } from './api/messagesApi';
 import { messageEventHandlers } from './realtime/messageEvents';
 import { ackWithin, createChannelMessages } from './store/channelMessages';
-import { useChatTargetStore } from './store/ChatTargetStore';
+import { useChatTargetStore, type ChatTarget } from './store/ChatTargetStore';
 import { useMessageStore } from './store/MessageStore';
 import { createSlowModeCountdown } from './store/slowMode';
 import { createTypingReporter } from './store/typing';
@@ -58,7 +58,8 @@ export function holdsMessages(channel: Pick<Channel, 'type'>): boolean {
   return channel.type === 'TEXT' || channel.type === 'ANNOUNCEMENT';
 }
 
-function targetFor(channel: Channel) {
+/** The composer's target for a server channel: sends, uploads and typing of that channel. */
+export function channelChatTarget(channel: Pick<Channel, 'id' | 'serverId' | 'name'>): ChatTarget {
   return {
     channelId: channel.id,
     serverId: channel.serverId,
@@ -85,7 +86,7 @@ function followActiveChannel(): () => void {
       void channelMessages.open(id);
     }
     shown = { id, name: channel?.name ?? null };
-    useChatTargetStore.getState().setTarget(id && channel ? targetFor(channel) : null);
+    useChatTargetStore.getState().setTarget(id && channel ? channelChatTarget(channel) : null);
   };
   apply();
   return useServerStore.subscribe(apply);

@@ -1,11 +1,10 @@
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { VisibleEntry } from '../model/menus';
 
-export interface MenuPosition {
-  x: number;
-  y: number;
-}
+import { useFloatingMenu, type MenuPosition } from './useFloatingMenu';
+
+export type { MenuPosition };
 
 /**
  * A menu at the pointer, kept inside the window. Closes on Escape, on a press outside and after an
@@ -28,30 +27,7 @@ export function ContextMenu<Id extends string>({
   testId?: string;
 }) {
   const { t } = useTranslation();
-  const ref = useRef<HTMLDivElement>(null);
-  const [pos, setPos] = useState(at);
-
-  useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const { width, height } = el.getBoundingClientRect();
-    const x = Math.max(4, Math.min(at.x, window.innerWidth - width - 4));
-    const y = Math.max(4, Math.min(at.y, window.innerHeight - height - 4));
-    setPos((p) => (p.x === x && p.y === y ? p : { x, y }));
-  }, [at, entries]);
-
-  useEffect(() => {
-    const onDown = (e: MouseEvent) => {
-      if (ref.current && !ref.current.contains(e.target as Node)) onClose();
-    };
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && onClose();
-    window.addEventListener('mousedown', onDown, true);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', onDown, true);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [onClose]);
+  const { ref, pos } = useFloatingMenu(at, onClose, entries);
 
   return (
     <div

@@ -2,14 +2,13 @@ import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
 import { useAuthStore } from '../../core/auth';
-import { dialogs } from '../../core/dialog';
 import { Emoji } from '../emoji/Emoji';
 import { channelMessages } from '../runtime';
 import { replyTargetOf, useChatTargetStore } from '../store/ChatTargetStore';
 import { useMessageStore } from '../store/MessageStore';
 import type { Message } from '../types';
 import { MessageList } from './MessageList';
-import type { MessageRowActions } from './MessageRow';
+import { channelRowActions } from './channelRowActions';
 import type { MemberLike } from './messageLayout';
 import { PinnedPanel } from './PinnedPanel';
 import { TypingLine } from './TypingLine';
@@ -27,20 +26,11 @@ export function ChannelMessagesView({ channel }: { channel: Channel }) {
   const [pinsOpen, setPinsOpen] = useState(false);
   const memberMap = useMemo(() => new Map<string, MemberLike>(members.map((m) => [m.userId, m])), [members]);
 
-  const actions = useMemo<MessageRowActions>(
-    () => ({
-      reply: (message, name) => useChatTargetStore.getState().setReplyTo(replyTargetOf(message, name)),
-      edit: (message, text) => void channelMessages.edit(channel.id, message.id, text),
-      remove: (message) =>
-        void dialogs.confirm(t('common.delete'), t('chat.deleteConfirm')).then((yes) => {
-          if (yes) void channelMessages.remove(channel.id, message.id);
-        }),
-      react: (message, emoji) => void channelMessages.toggleReaction(channel.id, message.id, emoji),
-      togglePin: (message) =>
-        void (message.isPinned
-          ? channelMessages.unpin(channel.id, message.id)
-          : channelMessages.pin(channel.id, message.id)),
-    }),
+  const actions = useMemo(
+    () =>
+      channelRowActions(channel.id, t, (message, name) =>
+        useChatTargetStore.getState().setReplyTo(replyTargetOf(message, name)),
+      ),
     [channel.id, t],
   );
   const loadMore = useCallback(() => void channelMessages.loadMore(channel.id), [channel.id]);

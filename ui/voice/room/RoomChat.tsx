@@ -1,20 +1,18 @@
 import { useCallback, useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
-import { storageApi } from '../../core/api';
 import { useAuthStore } from '../../core/auth';
-import { dialogs } from '../../core/dialog';
 import {
+  channelChatTarget,
   channelMessages,
+  channelRowActions,
   MessageList,
   TypingLine,
   typingReporter,
   useChatTargetStore,
   useMessageStore,
-  type ChatTarget,
   type MemberLike,
   type Message,
-  type MessageRowActions,
 } from '../../messaging';
 
 const NO_MESSAGES: Message[] = [];
@@ -32,46 +30,22 @@ export function RoomChat({ channel, onClose }: { channel: Channel; onClose(): vo
   const currentUserId = useAuthStore((s) => s.user?.id ?? null);
   const memberMap = useMemo(() => new Map<string, MemberLike>(members.map((m) => [m.userId, m])), [members]);
 
+  const { id, serverId, name } = channel;
   useEffect(() => {
-    const target: ChatTarget = {
-      channelId: channel.id,
-      serverId: channel.serverId,
-      placeholder: channel.name,
-      onSend: async (text, attachments, replyToId) => {
-        typingReporter.stop();
-        await channelMessages.send(channel.id, text, attachments, replyToId);
-      },
-      onUploadFile: (file, onProgress) => storageApi.upload(file, onProgress),
-      onTyping: () => typingReporter.handleTyping(channel.id),
-    };
-    void channelMessages.open(channel.id);
+    const target = channelChatTarget({ id, serverId, name });
+    void channelMessages.open(id);
     useChatTargetStore.getState().setTarget(target);
     return () => {
       if (useChatTargetStore.getState().target === target) useChatTargetStore.getState().setTarget(null);
-      if (channelMessages.openChannelId === channel.id) {
+      if (channelMessages.openChannelId === id) {
         typingReporter.stop();
         void channelMessages.open(null);
       }
     };
-  }, [channel.id, channel.serverId, channel.name]);
+  }, [id, serverId, name]);
 
-  const actions = useMemo<MessageRowActions>(
-    () => ({
-      // Replies are not offered in the room chat.
-      reply: () => undefined,
-      edit: (message, text) => void channelMessages.edit(channel.id, message.id, text),
-      remove: (message) =>
-        void dialogs.confirm(t('common.delete'), t('chat.deleteConfirm')).then((yes) => {
-          if (yes) void channelMessages.remove(channel.id, message.id);
-        }),
-      react: (message, emoji) => void channelMessages.toggleReaction(channel.id, message.id, emoji),
-      togglePin: (message) =>
-        void (message.isPinned
-          ? channelMessages.unpin(channel.id, message.id)
-          : channelMessages.pin(channel.id, message.id)),
-    }),
-    [channel.id, t],
-  );
+  // Replies are not offered in the room chat.
+  const actions = useMemo(() => channelRowActions(channel.id, t, () => undefined), [channel.id, t]);
   const loadMore = useCallback(() => void channelMessages.loadMore(channel.id), [channel.id]);
 
   return (

@@ -1,19 +1,23 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { serviceMessageOf } from '../../core/api';
 import { t as translate } from '../../core/i18n';
 import { toast } from '../../core/toast';
-import { canActOnMember, communityPeers, useServerStore, usePermissionView } from '../../communities';
+import {
+  canActOnMember,
+  communityPeers,
+  useFloatingMenu,
+  useServerStore,
+  usePermissionView,
+  type MenuPosition,
+} from '../../communities';
+
+export type { MenuPosition };
 import { voiceApi } from '../api/voiceApi';
 import { useUserVolumeStore } from '../store/UserVolumeStore';
 import { useVoiceStore } from '../store/VoiceStore';
 import { moveTargetsOf, participantActions, roomOf, type ParticipantAction } from './participantMenu';
 import { usePerson } from './people';
-
-export interface MenuPosition {
-  x: number;
-  y: number;
-}
 
 /** Runs a moderation call: the success toast, else the service's message or the generic error. */
 async function moderate(call: () => Promise<unknown>, doneKey: string): Promise<void> {
@@ -32,9 +36,8 @@ async function moderate(call: () => Promise<unknown>, doneKey: string): Promise<
  */
 export function ParticipantMenu({ userId, at, onClose }: { userId: string; at: MenuPosition; onClose(): void }) {
   const { t } = useTranslation();
-  const ref = useRef<HTMLDivElement>(null);
-  const [pos, setPos] = useState(at);
   const [moveOpen, setMoveOpen] = useState(false);
+  const { ref, pos } = useFloatingMenu(at, onClose, moveOpen);
   const person = usePerson(userId);
   const volume = useUserVolumeStore((s) => s.volumes[userId] ?? 100);
   const ownRoom = useVoiceStore((s) => s.activeVoiceChannelId);
@@ -52,28 +55,6 @@ export function ParticipantMenu({ userId, at, onClose }: { userId: string; at: M
     canMessage: !!peers.messageUser,
     moveTargets,
   });
-
-  useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const { width, height } = el.getBoundingClientRect();
-    const x = Math.max(4, Math.min(at.x, window.innerWidth - width - 4));
-    const y = Math.max(4, Math.min(at.y, window.innerHeight - height - 4));
-    setPos((p) => (p.x === x && p.y === y ? p : { x, y }));
-  }, [at, moveOpen]);
-
-  useEffect(() => {
-    const onDown = (e: MouseEvent) => {
-      if (ref.current && !ref.current.contains(e.target as Node)) onClose();
-    };
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && onClose();
-    window.addEventListener('mousedown', onDown, true);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', onDown, true);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [onClose]);
 
   const run = (action: ParticipantAction) => {
     if (action === 'moveToRoom') return setMoveOpen(true);
