@@ -1,4 +1,5 @@
 import { apiError } from '../errors/catalogue.js';
+import type { MembershipRepository } from '../shared/membership.js';
 import type { DmChannelRepository, DmChannelRow } from './repository.js';
 import type { DmMessageRepository, DmMessageRow } from './messageRepository.js';
 import './errors.js';
@@ -12,12 +13,13 @@ export class DmAccess {
   constructor(
     private readonly channels: DmChannelRepository,
     private readonly messages: DmMessageRepository,
+    private readonly membership: MembershipRepository,
   ) {}
 
   async requireMember(userId: string, dmChannelId: string): Promise<DmChannelRow> {
     const channel = await this.channels.find(dmChannelId);
     if (!channel) throw apiError('DM_NOT_FOUND');
-    if (!(await this.channels.isMember(dmChannelId, userId))) throw apiError('NOT_A_DM_MEMBER');
+    if (!(await this.membership.isDmParticipant(userId, dmChannelId))) throw apiError('NOT_A_DM_MEMBER');
     return channel;
   }
 

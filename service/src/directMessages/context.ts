@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import type { DmChannel } from '@kavrim/contract';
+import { MembershipRepository } from '../shared/membership.js';
 import { DmAccess } from './access.js';
 import { noBlocks, type DmBlockCheck } from './blocking.js';
 import { DmEvents } from './events.js';
@@ -20,7 +21,7 @@ export interface DmContext {
 export function dmContext(app: FastifyInstance, blocks: DmBlockCheck = noBlocks): DmContext {
   const channels = new DmChannelRepository(app.db);
   const messages = new DmMessageRepository(app.db);
-  const access = new DmAccess(channels, messages);
+  const access = new DmAccess(channels, messages, new MembershipRepository(app.db));
   const events = new DmEvents(app.realtime);
 
   const toDmChannels = async (userId: string, rows: readonly DmChannelRow[]): Promise<DmChannel[]> => {

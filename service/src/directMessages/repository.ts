@@ -22,16 +22,6 @@ export class DmChannelRepository {
     return this.db.selectFrom('dm_channels').selectAll().where('id', '=', dmChannelId).executeTakeFirst();
   }
 
-  async isMember(dmChannelId: string, userId: string): Promise<boolean> {
-    const row = await this.db
-      .selectFrom('dm_channel_members')
-      .select('user_id')
-      .where('dm_channel_id', '=', dmChannelId)
-      .where('user_id', '=', userId)
-      .executeTakeFirst();
-    return row !== undefined;
-  }
-
   async existingUserIds(userIds: readonly string[]): Promise<Set<string>> {
     if (userIds.length === 0) return new Set();
     const rows = await this.db
