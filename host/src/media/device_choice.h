@@ -6,9 +6,12 @@
 
 namespace kavrim::media {
 
+// One capture or playback device: `id` is the name the audio system knows it by (what `pulsesrc` and
+// `pulsesink` take as `device`), `name` the one shown to the user.
 struct AudioDevice {
   std::string id;
-  std::string label;
+  std::string name;
+  bool is_default = false;
 };
 
 // The device of one kind (input or output) the user chose, and the one really in use: the chosen
