@@ -3,13 +3,20 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 
-const hostApp = join(__dirname, '..', '..', '..', 'host', 'src', 'app');
+const hostSource = join(__dirname, '..', '..', '..', 'host', 'src');
+/** The folders whose .cpp files register bridge commands: the app's own and the media engine's. */
+const hostFolders = ['app', 'media'].map((folder) => join(hostSource, folder));
 
-/** Commands the host registers in host/src/app/*.cpp: router.add("…"), name tables and name loops. */
+/** Commands the host registers in host/src/{app,media}/*.cpp: router.add("…"), name tables and name loops. */
 function hostCommandNames(): Set<string> {
   const names = new Set<string>();
-  for (const file of readdirSync(hostApp).filter((f) => f.endsWith('.cpp'))) {
-    const source = readFileSync(join(hostApp, file), 'utf8');
+  const files = hostFolders.flatMap((folder) =>
+    readdirSync(folder)
+      .filter((f) => f.endsWith('.cpp'))
+      .map((f) => join(folder, f)),
+  );
+  for (const file of files) {
+    const source = readFileSync(file, 'utf8');
     for (const [, name] of source.matchAll(/router\.add\(\s*"([a-z_.]+)"/g)) names.add(name!);
     // {"window.maximize", [](...) ...}: a table of simple operations.
     for (const [, name] of source.matchAll(/\{\s*"([a-z_]+\.[a-z_]+)",\s*\[/g)) names.add(name!);

@@ -86,6 +86,39 @@ export const hostNotification = {
   notify: (title: string, body: string) => invoke<null>('notification.notify', { title, body }),
 };
 
+/** A microphone or speaker the host's media engine can use. */
+export interface HostMediaDevice {
+  id: string;
+  name: string;
+  isDefault: boolean;
+}
+
+/** What `media.connect` needs besides the channel its progress arrives on. */
+export interface HostMediaConnect {
+  url: string;
+  token: string;
+  publishMicrophone: boolean;
+  maxAudioBitrate: number;
+  channel: HostChannel;
+}
+
+/** The host's native media engine (voice inside the desktop window). */
+export const hostMedia = {
+  available: () => invoke<boolean>('media.available'),
+  connect: (request: HostMediaConnect) => invoke<null>('media.connect', { ...request }),
+  disconnect: () => invoke<null>('media.disconnect'),
+  setMicrophoneEnabled: (enabled: boolean) => invoke<null>('media.set_microphone_enabled', { enabled }),
+  /** Playback gain of one participant, 0..2. */
+  setVolume: (identity: string, volume: number) => invoke<null>('media.set_volume', { identity, volume }),
+  setMicrophoneBitrate: (bitsPerSecond: number) => invoke<null>('media.set_microphone_bitrate', { bitsPerSecond }),
+  /** Input gain of the engine's microphone chain, 0..200 %. */
+  setInputGain: (percent: number) => invoke<null>('media.set_input_gain', { percent }),
+  listDevices: () => invoke<{ inputs: HostMediaDevice[]; outputs: HostMediaDevice[] }>('media.list_devices'),
+  setInputDevice: (id: string) => invoke<null>('media.set_input_device', { id }),
+  setOutputDevice: (id: string) => invoke<null>('media.set_output_device', { id }),
+  stats: () => invoke<unknown>('media.stats'),
+};
+
 /** Host events the page listens for. */
 export const HOST_EVENTS = {
   trayClick: 'tray-click',

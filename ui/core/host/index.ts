@@ -22,8 +22,11 @@ export {
   hostNotification,
   hostCapture,
   hostUpdater,
+  hostMedia,
   HOST_EVENTS,
   type CaptureSource,
+  type HostMediaConnect,
+  type HostMediaDevice,
   type RunningGame,
   type WindowMode,
 } from './commands';

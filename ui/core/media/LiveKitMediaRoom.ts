@@ -29,6 +29,11 @@ const ROOM_EVENTS = [
 
 /** The browser's LiveKit client behind our media interface; remote audio plays in hidden elements. */
 export class LiveKitMediaRoom implements MediaRoom {
+  /** Louder than 100 % goes through `audioStreamOf` and a gain graph of the page. */
+  readonly maxVolume = 1;
+  readonly supportsCamera = true;
+  /** The page's microphone chain goes in as a track processor. */
+  readonly processesMicrophone = false;
   private readonly room: Room;
   /** The page's audio element of each subscribed remote audio track. */
   private readonly audio = new Map<RemoteTrack, HTMLMediaElement>();
@@ -163,6 +168,13 @@ export class LiveKitMediaRoom implements MediaRoom {
   async setOutputDevice(deviceId: string): Promise<void> {
     await this.room.switchActiveDevice('audiooutput', deviceId);
   }
+
+  async setInputDevice(deviceId: string): Promise<void> {
+    await this.room.switchActiveDevice('audioinput', deviceId);
+  }
+
+  /** The page's chain (a track processor) applies the input gain itself. */
+  async setInputGain(): Promise<void> {}
 
   async setMicrophoneBitrate(bitsPerSecond: number): Promise<void> {
     const sender = this.room.localParticipant.getTrackPublication(Track.Source.Microphone)?.track?.sender;

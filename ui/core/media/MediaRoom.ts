@@ -30,6 +30,15 @@ export interface MediaConnectOptions {
  * client.
  */
 export interface MediaRoom {
+  /** The loudest `setVolume` takes: 1 where a louder path exists beside it (`audioStreamOf`), more where the room amplifies itself. */
+  readonly maxVolume: number;
+  /** Whether `setCameraEnabled(true)` can work at all (the camera buttons are disabled otherwise). */
+  readonly supportsCamera: boolean;
+  /**
+   * Whether the room runs its own microphone chain: `setMicrophoneProcessor` is then not used and
+   * `setInputGain` sets that chain's input gain.
+   */
+  readonly processesMicrophone: boolean;
   connect(url: string, token: string, options: MediaConnectOptions): Promise<void>;
   disconnect(): Promise<void>;
   participants(): MediaParticipant[];
@@ -41,11 +50,15 @@ export interface MediaRoom {
   setCameraEnabled(enabled: boolean, capture?: { width?: number; height?: number; fps?: number }): Promise<void>;
   /** Shows the participant's camera in `element` (nothing when there is none); returns the detach. */
   attachCamera(identity: string, element: HTMLVideoElement): () => void;
-  /** Playback volume of a remote participant's microphone (0..1). */
+  /** Playback volume of a remote participant's microphone (0..`maxVolume`). */
   setVolume(identity: string, volume: number): void;
-  /** The remote microphone's stream, for playback louder than 100 %. */
+  /** The remote microphone's stream, for playback louder than 100 % (null where the room has none). */
   audioStreamOf(identity: string): MediaStream | null;
   setOutputDevice(deviceId: string): Promise<void>;
+  /** The microphone to capture ("default": the system's choice). */
+  setInputDevice(deviceId: string): Promise<void>;
+  /** Input gain in percent (0..200) of the room's own microphone chain; nothing where the page's chain carries it. */
+  setInputGain(percent: number): Promise<void>;
   setMicrophoneBitrate(bitsPerSecond: number): Promise<void>;
   /** Sends the microphone through `processor` (null: raw again); rejects when no microphone is published. */
   setMicrophoneProcessor(processor: MicrophoneProcessor | null): Promise<void>;

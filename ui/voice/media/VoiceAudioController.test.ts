@@ -2,11 +2,15 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { MediaParticipant, MediaRoom } from '../../core/media';
 import { useVoiceStore } from '../store/VoiceStore';
 import { useSettingsStore } from '../../core/settings';
+import { useUserVolumeStore } from '../store/UserVolumeStore';
 import { CHAIN_DELAY_MS, VoiceAudioController } from './VoiceAudioController';
 
 function fakeRoom(participants: MediaParticipant[] = []) {
   const setMicrophoneEnabled = vi.fn(() => Promise.resolve());
   const room: MediaRoom = {
+    maxVolume: 1,
+    supportsCamera: true,
+    processesMicrophone: false,
     connect: () => Promise.resolve(),
     disconnect: () => Promise.resolve(),
     participants: () => participants,
@@ -18,6 +22,8 @@ function fakeRoom(participants: MediaParticipant[] = []) {
     setVolume: () => undefined,
     audioStreamOf: () => null,
     setOutputDevice: () => Promise.resolve(),
+    setInputDevice: () => Promise.resolve(),
+    setInputGain: () => Promise.resolve(),
     setMicrophoneBitrate: () => Promise.resolve(),
     setMicrophoneProcessor: () => Promise.resolve(),
   };
@@ -146,5 +152,71 @@ describe('VoiceAudioController and the camera', () => {
     useVoiceStore.getState().toggleCamera();
     await vi.waitFor(() => expect(useVoiceStore.getState().isCameraOn).toBe(false));
     controller.stop();
+  });
+});
+
+describe('VoiceAudioController with a room that amplifies and processes the microphone itself', () => {
+  const remote = (identity: string): MediaParticipant => ({
+    identity,
+    name: identity,
+    isLocal: false,
+    isSpeaking: false,
+    microphoneEnabled: true,
+    sharingScreen: false,
+    cameraOn: false,
+  });
+
+  function ownChainRoom() {
+    const { room } = fakeRoom([remote('b')]);
+    const own: MediaRoom = { ...room, maxVolume: 2, processesMicrophone: true };
+    return {
+      room: own,
+      setVolume: vi.spyOn(own, 'setVolume'),
+      audioStreamOf: vi.spyOn(own, 'audioStreamOf'),
+      setInputGain: vi.spyOn(own, 'setInputGain'),
+      setInputDevice: vi.spyOn(own, 'setInputDevice'),
+      setProcessor: vi.spyOn(own, 'setMicrophoneProcessor'),
+    };
+  }
+
+  afterEach(() => {
+    useUserVolumeStore.getState().resetVolume('b');
+    useSettingsStore.getState().setInputVolume(100);
+    useSettingsStore.getState().setAudioInput('default');
+  });
+
+  it.each([
+    // per-user percent → the room's own volume (no second path in the page)
+    { percent: 150, volume: 1.5 },
+    { percent: 200, volume: 2 },
+    { percent: 40, volume: 0.4 },
+  ])('plays a user set to $percent % at $volume', ({ percent, volume }) => {
+    const made = ownChainRoom();
+    useUserVolumeStore.getState().setVolume('b', percent);
+    const controller = new VoiceAudioController(made.room);
+    controller.start(true);
+    expect(made.setVolume).toHaveBeenLastCalledWith('b', volume);
+    expect(made.audioStreamOf).not.toHaveBeenCalled();
+    controller.stop();
+  });
+
+  it('puts no page chain in; hands it the input gain and the input device, and follows their changes', async () => {
+    vi.useFakeTimers();
+    const made = ownChainRoom();
+    const make = vi.fn();
+    useSettingsStore.getState().setAudioInput('mic-2');
+    const controller = new VoiceAudioController(made.room, make);
+    controller.start(true);
+    useSettingsStore.getState().setInputVolume(140);
+    useSettingsStore.getState().setAudioInput('default');
+    useVoiceStore.getState().toggleMute();
+    useVoiceStore.getState().toggleMute();
+    await vi.runAllTimersAsync();
+    expect(make).not.toHaveBeenCalled();
+    expect(made.setProcessor).not.toHaveBeenCalled();
+    expect(made.setInputGain.mock.calls).toEqual([[100], [140]]);
+    expect(made.setInputDevice.mock.calls).toEqual([['mic-2'], ['default']]);
+    controller.stop();
+    vi.useRealTimers();
   });
 });

@@ -21,8 +21,10 @@ interface Boost {
 /**
  * Runs while a room's media connection exists: mirrors participants, speakers and microphone
  * states into `VoiceStore`, applies mute, plays each participant at its volume (crowd factor,
- * per-user volume, gain above 100 %), routes output to the chosen device and lowers the
- * microphone's bitrate in crowded rooms.
+ * per-user volume, gain above 100 %: a graph of the page, or the room's own gain where its
+ * `maxVolume` allows), routes input and output to the chosen devices, puts the microphone chain
+ * in (or hands the input gain to a room that runs its own) and lowers the microphone's bitrate in
+ * crowded rooms.
  */
 export class VoiceAudioController {
   private readonly stops: (() => void)[] = [];
@@ -68,17 +70,25 @@ export class VoiceAudioController {
         this.applyVolumes();
       }),
     );
-    let inputVolume = useSettingsStore.getState().inputVolume;
+    let { inputVolume, audioInputDevice } = useSettingsStore.getState();
+    if (this.room.processesMicrophone) this.room.setInputGain(inputVolume).catch(() => undefined);
+    if (audioInputDevice !== 'default') this.room.setInputDevice(audioInputDevice).catch(() => undefined);
     this.stops.push(
       useSettingsStore.subscribe((settings) => {
         if (settings.inputVolume !== inputVolume) {
           inputVolume = settings.inputVolume;
-          this.processor?.setInputGain(inputVolume);
+          if (this.room.processesMicrophone) this.room.setInputGain(inputVolume).catch(() => undefined);
+          else this.processor?.setInputGain(inputVolume);
+        }
+        if (settings.audioInputDevice !== audioInputDevice) {
+          audioInputDevice = settings.audioInputDevice;
+          this.room.setInputDevice(audioInputDevice).catch(() => undefined);
         }
         this.applyVolumes();
       }),
     );
-    if (!lastMuted) this.chainTimer = setTimeout(() => void this.insertChain(), CHAIN_DELAY_MS);
+    if (!lastMuted && !this.room.processesMicrophone)
+      this.chainTimer = setTimeout(() => void this.insertChain(), CHAIN_DELAY_MS);
     this.stops.push(useUserVolumeStore.subscribe(() => this.applyVolumes()));
     this.sync();
   }
@@ -94,11 +104,12 @@ export class VoiceAudioController {
 
   /**
    * Puts the microphone chain in once per connection, as soon as a microphone is published. A
-   * chain that fails leaves the raw microphone (the processor has told the user).
+   * chain that fails leaves the raw microphone (the processor has told the user). A room that runs
+   * its own chain gets none from the page.
    */
   private async insertChain(): Promise<void> {
     this.chainTimer = null;
-    if (this.chainTried || this.stopped) return;
+    if (this.chainTried || this.stopped || this.room.processesMicrophone) return;
     this.chainTried = true;
     try {
       const processor = await this.makeProcessor();
@@ -162,6 +173,11 @@ export class VoiceAudioController {
         outputVolume,
         participantCount: everyone.length,
       });
+      if (this.room.maxVolume > 1) {
+        // The room amplifies itself: no second path in the page.
+        this.room.setVolume(p.identity, Math.min(this.room.maxVolume, boost ?? element));
+        continue;
+      }
       this.room.setVolume(p.identity, element);
       if (boost === null) this.dropBoost(p.identity);
       else this.setBoost(p.identity, boost);

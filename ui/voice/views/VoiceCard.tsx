@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
-import { mediaSupported } from '../../core/media';
+import { useMediaAvailability } from '../media/useMediaAvailability';
 import { joinRoom, leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
 import { Avatar } from './Avatar';
@@ -22,6 +22,7 @@ export function VoiceCard({ channel }: { channel: Channel }) {
   const speaker = useVoiceStore((s) => s.activeSpeakerId);
   const joining = useVoiceStore((s) => s.isConnecting);
   const [asking, setAsking] = useState(false);
+  const availability = useMediaAvailability();
 
   const join = async () => {
     if ((await microphonePermission()) === 'denied') setAsking(true);
@@ -45,14 +46,18 @@ export function VoiceCard({ channel }: { channel: Channel }) {
           <li className="vc-more">{t('voice.morePeople', { count: roster.length - SHOWN })}</li>
         )}
       </ul>
-      {!mediaSupported() ? (
+      {availability === 'none' ? (
         <VoiceUnavailable />
       ) : here ? (
         <button className="vc-card-button leave" onClick={(e) => (e.stopPropagation(), void leaveRoom())}>
           {t('voice.leave')}
         </button>
       ) : (
-        <button className="vc-card-button" disabled={joining} onClick={(e) => (e.stopPropagation(), void join())}>
+        <button
+          className="vc-card-button"
+          disabled={joining || availability === null}
+          onClick={(e) => (e.stopPropagation(), void join())}
+        >
           {joining ? <span className="vc-spinner" aria-hidden="true" /> : null}
           {t('voice.join')}
         </button>

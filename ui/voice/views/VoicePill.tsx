@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore } from '../../communities';
+import { useActiveMediaRoom } from '../media/activeRoom';
 import { LatencyMeter } from '../room/LatencyMeter';
 import { leaveRoom } from '../session/actions';
 import { useVoiceStore } from '../store/VoiceStore';
@@ -49,6 +50,7 @@ function VoicePill() {
   const name = useVoiceStore((s) => s.activeVoiceChannelName);
   const participants = useVoiceStore((s) => s.participants);
   const cameraOn = useVoiceStore((s) => s.isCameraOn);
+  const noCamera = useActiveMediaRoom((s) => s.room !== null && !s.room.supportsCamera);
   const members = useServerStore((s) => s.members);
   if (!connected) return null;
   const open = () => {
@@ -99,9 +101,10 @@ function VoicePill() {
       </button>
       <button
         className={`vc-pill-camera${cameraOn ? ' success' : ''}`}
-        title={t('voice.camera')}
+        title={noCamera ? t('voice.cameraNotHere') : t('voice.camera')}
         aria-label={t('voice.camera')}
         aria-pressed={cameraOn}
+        disabled={noCamera}
         onClick={() => useVoiceStore.getState().toggleCamera()}
       >
         📷

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useServerStore, type Channel } from '../../communities';
-import { mediaSupported } from '../../core/media';
+import { useActiveMediaRoom } from '../media/activeRoom';
+import { useMediaAvailability } from '../media/useMediaAvailability';
 import { useChatPanel } from '../room/chatPanel';
 import { RoomChat } from '../room/RoomChat';
 import { joinRoom, leaveRoom } from '../session/actions';
@@ -19,8 +20,9 @@ export function VoiceRoom({ channel }: { channel: Channel }) {
   const here = useVoiceStore((s) => s.isConnected && s.activeVoiceChannelId === channel.id);
   const connecting = useVoiceStore((s) => s.isConnecting && s.connectingToChannelId === channel.id);
   const back = () => useServerStore.getState().setActiveChannel(null);
+  const availability = useMediaAvailability();
 
-  if (!mediaSupported()) {
+  if (availability === 'none') {
     return (
       <section className="vc-prejoin">
         <h2>{channel.name}</h2>
@@ -37,10 +39,10 @@ export function VoiceRoom({ channel }: { channel: Channel }) {
       </section>
     );
   }
-  return <PreJoin channel={channel} onBack={back} />;
+  return <PreJoin channel={channel} onBack={back} ready={availability !== null} />;
 }
 
-function PreJoin({ channel, onBack }: { channel: Channel; onBack(): void }) {
+function PreJoin({ channel, onBack, ready }: { channel: Channel; onBack(): void; ready: boolean }) {
   const { t } = useTranslation();
   const error = useVoiceStore((s) => s.connectionError);
   const joining = useVoiceStore((s) => s.isConnecting);
@@ -59,7 +61,7 @@ function PreJoin({ channel, onBack }: { channel: Channel; onBack(): void }) {
           </button>
         </div>
       )}
-      <button className="vc-primary" disabled={joining} onClick={() => void joinRoom(channel.id)}>
+      <button className="vc-primary" disabled={joining || !ready} onClick={() => void joinRoom(channel.id)}>
         {joining ? t('common.loading') : t('voice.joinVoice')}
       </button>
     </section>
@@ -127,6 +129,7 @@ function ControlBar() {
   const isMuted = useVoiceStore((s) => s.isMuted);
   const isDeafened = useVoiceStore((s) => s.isDeafened);
   const isCameraOn = useVoiceStore((s) => s.isCameraOn);
+  const noCamera = useActiveMediaRoom((s) => s.room !== null && !s.room.supportsCamera);
   const voice = useVoiceStore.getState;
   return (
     <footer className="vc-controls">
@@ -150,9 +153,10 @@ function ControlBar() {
       </button>
       <button
         className={isCameraOn ? 'success' : ''}
-        title={isCameraOn ? t('voice.cameraOff') : t('voice.cameraOn')}
+        title={noCamera ? t('voice.cameraNotHere') : isCameraOn ? t('voice.cameraOff') : t('voice.cameraOn')}
         aria-label={isCameraOn ? t('voice.cameraOff') : t('voice.cameraOn')}
         aria-pressed={isCameraOn}
+        disabled={noCamera}
         onClick={() => voice().toggleCamera()}
       >
         📷
