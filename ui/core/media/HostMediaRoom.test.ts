@@ -289,8 +289,29 @@ describe('mediaAvailability and createMediaRoom', () => {
   });
 });
 
-describe('listAudioDevices in the host', () => {
-  it('takes the engine list, names unnamed devices and drops entries without an id', async () => {
+describe('listAudioDevices', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('in a browser: the page enumeration by kind, unnamed devices named from their id', async () => {
+    vi.stubGlobal('RTCPeerConnection', function RTCPeerConnection() {});
+    const found = [
+      { kind: 'audioinput', deviceId: 'default', label: 'Default' },
+      { kind: 'audioinput', deviceId: 'f00dcafe1234', label: '' },
+      { kind: 'videoinput', deviceId: 'cam', label: 'Camera' },
+      { kind: 'audiooutput', deviceId: 'beef0000aaaa', label: '' },
+      { kind: 'audiooutput', deviceId: '', label: 'before permission' },
+    ];
+    vi.stubGlobal('navigator', { mediaDevices: { enumerateDevices: () => Promise.resolve(found) } });
+    expect(await listAudioDevices()).toEqual({
+      inputs: [
+        { id: 'default', label: 'Default', isDefault: true },
+        { id: 'f00dcafe1234', label: 'Mic f00dcafe', isDefault: false },
+      ],
+      outputs: [{ id: 'beef0000aaaa', label: 'Speaker beef0000', isDefault: false }],
+    });
+  });
+
+  it('in the host: the engine list, names unnamed devices and drops entries without an id', async () => {
     vi.stubGlobal('RTCPeerConnection', undefined);
     standInHost({
       'media.available': true,
@@ -310,6 +331,5 @@ describe('listAudioDevices in the host', () => {
       ],
       outputs: [],
     });
-    vi.unstubAllGlobals();
   });
 });
