@@ -25,7 +25,8 @@ export function VoiceCard({ channel }: { channel: Channel }) {
   const availability = useMediaAvailability();
 
   const join = async () => {
-    if ((await microphonePermission()) === 'denied') setAsking(true);
+    // The host's engine captures the microphone itself: the web view's permission does not apply.
+    if (availability === 'browser' && (await microphonePermission()) === 'denied') setAsking(true);
     else await joinRoom(channel.id);
   };
 
