@@ -16,6 +16,8 @@ APT_PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-pulseaudio
   libsoup-3.0-dev protobuf-compiler libprotobuf-dev
+  # media tests: a private PulseAudio server (null sinks, a tone source) and pactl to steer it
+  pulseaudio pulseaudio-utils
   # capture tests: xmessage is another program's window to list and stream
   x11-utils
   # tests
