@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "media/tests/private_pulse.h"
 
@@ -151,6 +152,22 @@ TEST_F(AudioDevicesTest, ListsMicrophonesAndOutputsWithTheDefaultsMarked) {
   EXPECT_FALSE(speakers->name.empty());
   EXPECT_FALSE(speakers->is_default);
   EXPECT_TRUE(headset->is_default);
+}
+
+TEST_F(AudioDevicesTest, ListsFromSeveralThreadsAtOnce) {
+  useDefaults("tone", "speakers");
+  std::atomic<int> complete{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 5; ++round) {
+        const auto list = devices_.list();
+        if (list.inputs.size() == 2 && list.outputs.size() == 3) complete += 1;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(complete, 20);
 }
 
 TEST_F(AudioDevicesTest, SourceCapturesTheChosenDeviceOrTheDefaultWhenItIsGone) {
