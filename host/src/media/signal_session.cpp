@@ -71,6 +71,9 @@ SignalOutput SignalSession::receive(const livekit::SignalResponse& message, int6
     case livekit::SignalResponse::kLeave:
       onLeave(message.leave(), out);
       break;
+    case livekit::SignalResponse::kTrackPublished:
+      onTrackPublished(message.track_published(), out);
+      break;
     case livekit::SignalResponse::kRefreshToken:
       if (!message.refresh_token().empty()) token_ = message.refresh_token();
       break;
@@ -209,6 +212,35 @@ void SignalSession::onLeave(const livekit::LeaveRequest& leave, SignalOutput& ou
         out.events.emplace_back(Disconnected{leave.reason()});
       }
   }
+}
+
+void SignalSession::onTrackPublished(const livekit::TrackPublishedResponse& published, SignalOutput& out) {
+  auto pending = std::find(pending_tracks_.begin(), pending_tracks_.end(), published.cid());
+  if (pending == pending_tracks_.end() || published.track().sid().empty()) return;
+  pending_tracks_.erase(pending);
+  out.events.emplace_back(TrackPublished{published.cid(), published.track().sid()});
+}
+
+SignalOutput SignalSession::addMicrophone(std::string cid, bool muted) {
+  SignalOutput out;
+  if (state_ != State::Connected || cid.empty()) return out;
+  auto& track = *out.requests.emplace_back().mutable_add_track();
+  track.set_cid(cid);
+  track.set_name("microphone");
+  track.set_type(livekit::AUDIO);
+  track.set_source(livekit::MICROPHONE);
+  track.set_muted(muted);
+  pending_tracks_.push_back(std::move(cid));
+  return out;
+}
+
+SignalOutput SignalSession::muteTrack(std::string sid, bool muted) {
+  SignalOutput out;
+  if (state_ != State::Connected || sid.empty()) return out;
+  auto& mute = *out.requests.emplace_back().mutable_mute();
+  mute.set_sid(std::move(sid));
+  mute.set_muted(muted);
+  return out;
 }
 
 SignalOutput SignalSession::sendOffer(std::string sdp) {

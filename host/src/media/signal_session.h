@@ -64,13 +64,18 @@ struct RemoteCandidate {
 struct ReconnectNeeded {
   bool resume = false;
 };
+// The server accepted our microphone: `sid` is the track's id on the server.
+struct TrackPublished {
+  std::string cid;
+  std::string sid;
+};
 // The server ended the session for good.
 struct Disconnected {
   int reason = 0;  // livekit::DisconnectReason
 };
 
 using EngineEvent = std::variant<Connected, ParticipantJoined, ParticipantUpdated, ParticipantLeft, SpeakingChanged,
-                                 RemoteDescription, RemoteCandidate, ReconnectNeeded, Disconnected>;
+                                 RemoteDescription, RemoteCandidate, ReconnectNeeded, Disconnected, TrackPublished>;
 
 // What one step yields: requests to send to the media server, in order, and events for the engine.
 struct SignalOutput {
@@ -95,6 +100,9 @@ class SignalSession {
   SignalOutput sendOffer(std::string sdp);
   SignalOutput sendAnswer(std::string sdp, uint32_t offer_id);
   SignalOutput sendCandidate(PeerRole role, std::string candidate_init);
+  // Announces our microphone before it is offered; the server answers with `TrackPublished`.
+  SignalOutput addMicrophone(std::string cid, bool muted);
+  SignalOutput muteTrack(std::string sid, bool muted);
   // Pings when one is due; reports a quiet connection once its timeout has passed.
   SignalOutput tick(int64_t now_ms);
   SignalOutput leave();
@@ -112,6 +120,7 @@ class SignalSession {
   void onUpdate(const livekit::ParticipantUpdate& update, SignalOutput& out);
   void onSpeakers(const livekit::SpeakersChanged& speakers, SignalOutput& out);
   void onLeave(const livekit::LeaveRequest& leave, SignalOutput& out);
+  void onTrackPublished(const livekit::TrackPublishedResponse& published, SignalOutput& out);
 
   struct PeerSide {
     bool remote_description_set = false;
@@ -127,6 +136,7 @@ class SignalSession {
   PeerSide publisher_;
   PeerSide subscriber_;
   bool offer_pending_ = false;
+  std::vector<std::string> pending_tracks_;  // cids announced and not yet published
   int64_t ping_interval_ms_ = 0;
   int64_t ping_timeout_ms_ = 0;
   int64_t last_ping_ms_ = 0;

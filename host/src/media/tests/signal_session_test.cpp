@@ -299,5 +299,35 @@ TEST(SignalSession, LeavingSendsOneLeaveRequest) {
   EXPECT_TRUE(replay.session.sendCandidate(PeerRole::Publisher, "{}").requests.empty());
 }
 
+TEST(SignalSession, MicrophoneIsAnnouncedPublishedAndMuted) {
+  Replay replay;
+  EXPECT_TRUE(replay.session.addMicrophone("mic-1", false).requests.empty());  // not joined yet
+  replay.feed(join());
+  auto announced = replay.session.addMicrophone("mic-1", true).requests;
+  ASSERT_EQ(announced.size(), 1U);
+  EXPECT_EQ(announced[0].add_track().cid(), "mic-1");
+  EXPECT_EQ(announced[0].add_track().type(), livekit::AUDIO);
+  EXPECT_EQ(announced[0].add_track().source(), livekit::MICROPHONE);
+  EXPECT_TRUE(announced[0].add_track().muted());
+
+  livekit::SignalResponse stranger;
+  stranger.mutable_track_published()->set_cid("mic-9");
+  stranger.mutable_track_published()->mutable_track()->set_sid("TR_9");
+  replay.feed(stranger);  // a cid we never announced
+  livekit::SignalResponse published;
+  published.mutable_track_published()->set_cid("mic-1");
+  published.mutable_track_published()->mutable_track()->set_sid("TR_mic");
+  replay.feed(published);
+  replay.feed(published);  // a repeat is not a second publication
+  const auto tracks = replay.all<TrackPublished>();
+  ASSERT_EQ(tracks.size(), 1U);
+  EXPECT_EQ(tracks[0].sid, "TR_mic");
+
+  auto mute = replay.session.muteTrack("TR_mic", true).requests;
+  ASSERT_EQ(mute.size(), 1U);
+  EXPECT_EQ(mute[0].mute().sid(), "TR_mic");
+  EXPECT_TRUE(mute[0].mute().muted());
+}
+
 }  // namespace
 }  // namespace kavrim::media

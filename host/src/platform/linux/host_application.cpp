@@ -27,6 +27,9 @@
 #include "config/app_config.h"
 #include "config/content_security_policy.h"
 #include "media/media_commands.h"
+#ifdef KAVRIM_MEDIA_ENGINE
+#include "media/engine_control.h"
+#endif
 #include "platform/linux/desktop_entry.h"
 #include "platform/linux/gio_services.h"
 #include "platform/linux/gtk_window_control.h"
@@ -92,6 +95,11 @@ struct Host {
   std::unique_ptr<XdgAutostart> autostart;
   ProcProcessList processes;
   std::unique_ptr<capture::CaptureService> capture = capture::makeCaptureService();
+#ifdef KAVRIM_MEDIA_ENGINE
+  std::unique_ptr<media::MediaControl> media = media::makeEngineControl();
+#else
+  std::unique_ptr<media::MediaControl> media;
+#endif
 
   bridge::CommandRouter router;
   std::unique_ptr<MainWindow> main_window;
@@ -175,7 +183,8 @@ void setup(Host& host, const std::vector<std::string>& arguments) {
       host.updating, host.window_control.get(), *host.autostart, host.processes, host.opener, *host.notifier,
       *host.process, *host.main_window, *host.capture, *host.main_window, app::deepLinksIn(arguments), "linux"});
   app::registerHostCommands(host.router, *host.context);
-  media::registerMediaCommands(host.router);
+  media::registerMediaCommands(host.router, host.media.get(),
+                               [&host](std::uint32_t id) { return host.main_window->channelQueue(id); });
   if (flags.automation) {
     app::registerAutomationCommands(host.router,
                                     [&host](std::uint32_t id) { return host.main_window->channelQueue(id); });

@@ -1,0 +1,302 @@
+#include "media/peer_connection.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <atomic>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace kavrim::media {
+
+struct PeerConnection::Shared {
+  Callbacks callbacks;
+  std::atomic<bool> closed{false};
+  std::mutex mutex;
+  std::string remote_sdp;  // the newest remote description, to name the streams it carries
+};
+
+namespace {
+
+using SharedPtr = std::shared_ptr<PeerConnection::Shared>;
+
+// webrtcbin's promises answer on its own thread; each keeps what it needs alive until then.
+template <typename Fn>
+GstPromise* promiseWith(Fn fn) {
+  auto* owned = new Fn(std::move(fn));
+  return gst_promise_new_with_change_func(
+      [](GstPromise* promise, gpointer data) { (*static_cast<Fn*>(data))(promise); }, owned,
+      [](gpointer data) { delete static_cast<Fn*>(data); });
+}
+
+std::string sdpText(GstWebRTCSessionDescription* description) {
+  if (description == nullptr || description->sdp == nullptr) return {};
+  gchar* text = gst_sdp_message_as_text(description->sdp);
+  std::string sdp = text != nullptr ? text : "";
+  g_free(text);
+  return sdp;
+}
+
+GstWebRTCSessionDescription* parseDescription(GstWebRTCSDPType type, const std::string& sdp) {
+  GstSDPMessage* message = nullptr;
+  if (gst_sdp_message_new_from_text(sdp.c_str(), &message) != GST_SDP_OK || message == nullptr) return nullptr;
+  if (gst_sdp_message_medias_len(message) == 0) {
+    gst_sdp_message_free(message);
+    return nullptr;
+  }
+  return gst_webrtc_session_description_new(type, message);
+}
+
+// The description a promise answered with under `field` ("offer" or "answer"); null when it failed.
+GstWebRTCSessionDescription* replyDescription(GstPromise* promise, const char* field) {
+  if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) return nullptr;
+  const GstStructure* reply = gst_promise_get_reply(promise);
+  GstWebRTCSessionDescription* description = nullptr;
+  if (reply == nullptr || !gst_structure_has_field(reply, field)) return nullptr;
+  gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+  return description;
+}
+
+std::string midOfLine(GstElement* webrtc, guint mline) {
+  GstWebRTCSessionDescription* local = nullptr;
+  g_object_get(webrtc, "local-description", &local, nullptr);
+  std::string mid;
+  if (local != nullptr && local->sdp != nullptr && mline < gst_sdp_message_medias_len(local->sdp)) {
+    const char* value = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(local->sdp, mline), "mid");
+    if (value != nullptr) mid = value;
+  }
+  if (local != nullptr) gst_webrtc_session_description_free(local);
+  return mid;
+}
+
+void onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  if (shared.closed || candidate == nullptr || *candidate == '\0' || !shared.callbacks.candidate) return;
+  nlohmann::json init = {{"candidate", candidate}, {"sdpMLineIndex", mline}};
+  const std::string mid = midOfLine(webrtc, mline);
+  if (!mid.empty()) init["sdpMid"] = mid;
+  shared.callbacks.candidate(init.dump());
+}
+
+void onNegotiationNeeded(GstElement*, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  if (!shared.closed && shared.callbacks.negotiation_needed) shared.callbacks.negotiation_needed();
+}
+
+void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  if (shared.closed || GST_PAD_DIRECTION(pad) != GST_PAD_SRC || !shared.callbacks.stream) return;
+  std::string mid;
+  GstWebRTCRTPTransceiver* transceiver = nullptr;
+  g_object_get(pad, "transceiver", &transceiver, nullptr);
+  if (transceiver != nullptr) {
+    gchar* value = nullptr;
+    g_object_get(transceiver, "mid", &value, nullptr);
+    if (value != nullptr) mid = value;
+    g_free(value);
+    gst_object_unref(transceiver);
+  }
+  std::string remote;
+  {
+    std::lock_guard lock(shared.mutex);
+    remote = shared.remote_sdp;
+  }
+  shared.callbacks.stream(pad, streamIdOf(remote, mid));
+}
+
+void onStateChanged(GstElement* webrtc, GParamSpec*, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  GstWebRTCICEConnectionState ice = GST_WEBRTC_ICE_CONNECTION_STATE_NEW;
+  GstWebRTCPeerConnectionState peer = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+  g_object_get(webrtc, "ice-connection-state", &ice, "connection-state", &peer, nullptr);
+  const bool failed = ice == GST_WEBRTC_ICE_CONNECTION_STATE_FAILED || peer == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED;
+  if (failed && !shared.closed && shared.callbacks.failed) shared.callbacks.failed();
+}
+
+template <typename Handler>
+void connectShared(GstElement* webrtc, const char* signal, Handler handler, const SharedPtr& shared) {
+  g_signal_connect_data(
+      webrtc, signal, G_CALLBACK(handler), new SharedPtr(shared),
+      [](gpointer data, GClosure*) { delete static_cast<SharedPtr*>(data); }, GConnectFlags{});
+}
+
+// "stun:host:port" as webrtcbin takes it ("stun://host:port"); other schemes need credentials we do not have.
+std::string stunServerOf(const std::vector<std::string>& urls) {
+  for (const auto& url : urls) {
+    if (url.rfind("stun:", 0) == 0) return "stun://" + url.substr(5);
+  }
+  return {};
+}
+
+}  // namespace
+
+PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ice_urls,
+                               const std::vector<std::string>& local_addresses, Callbacks callbacks)
+    : role_(role), shared_(std::make_shared<Shared>()) {
+  shared_->callbacks = std::move(callbacks);
+  pipeline_ = gst_pipeline_new(role == PeerRole::Publisher ? "publisher" : "subscriber");
+  webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
+  g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+  const std::string stun = stunServerOf(ice_urls);
+  if (!stun.empty()) g_object_set(webrtc_, "stun-server", stun.c_str(), nullptr);
+  gst_bin_add(GST_BIN(pipeline_), webrtc_);
+  if (!local_addresses.empty()) {
+    GstWebRTCICE* ice = nullptr;
+    g_object_get(webrtc_, "ice-agent", &ice, nullptr);
+    for (const auto& address : local_addresses) {
+      gboolean added = FALSE;
+      if (ice != nullptr) g_signal_emit_by_name(ice, "add-local-ip-address", address.c_str(), &added);
+    }
+    if (ice != nullptr) gst_object_unref(ice);
+  }
+
+  connectShared(webrtc_, "on-ice-candidate", onIceCandidate, shared_);
+  connectShared(webrtc_, "pad-added", onPadAdded, shared_);
+  connectShared(webrtc_, "notify::ice-connection-state", onStateChanged, shared_);
+  connectShared(webrtc_, "notify::connection-state", onStateChanged, shared_);
+  if (role == PeerRole::Publisher) connectShared(webrtc_, "on-negotiation-needed", onNegotiationNeeded, shared_);
+  gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+PeerConnection::~PeerConnection() {
+  shared_->closed = true;
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
+}
+
+void PeerConnection::createOffer(std::function<void(std::string)> done) {
+  GstElement* webrtc = webrtc_;
+  gst_object_ref(webrtc);
+  auto shared = shared_;
+  g_signal_emit_by_name(webrtc_, "create-offer", nullptr,
+                        promiseWith([webrtc, shared, done = std::move(done)](GstPromise* promise) {
+                          GstWebRTCSessionDescription* offer = replyDescription(promise, "offer");
+                          std::string sdp;
+                          if (offer != nullptr && !shared->closed) {
+                            g_signal_emit_by_name(webrtc, "set-local-description", offer, nullptr);
+                            sdp = sdpText(offer);
+                          }
+                          if (offer != nullptr) gst_webrtc_session_description_free(offer);
+                          gst_object_unref(webrtc);
+                          if (!shared->closed) done(std::move(sdp));
+                        }));
+}
+
+void PeerConnection::answerOffer(const std::string& sdp, std::function<void(std::string)> done) {
+  GstWebRTCSessionDescription* offer = parseDescription(GST_WEBRTC_SDP_TYPE_OFFER, sdp);
+  if (offer == nullptr) {
+    done({});
+    return;
+  }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->remote_sdp = sdp;
+  }
+  GstElement* webrtc = webrtc_;
+  gst_object_ref(webrtc);
+  auto shared = shared_;
+  auto answered = [webrtc, shared, done](GstPromise* promise) {
+    GstWebRTCSessionDescription* answer = replyDescription(promise, "answer");
+    std::string text;
+    if (answer != nullptr && !shared->closed) {
+      g_signal_emit_by_name(webrtc, "set-local-description", answer, nullptr);
+      text = sdpText(answer);
+    }
+    if (answer != nullptr) gst_webrtc_session_description_free(answer);
+    gst_object_unref(webrtc);
+    if (!shared->closed) done(std::move(text));
+  };
+  gst_object_ref(webrtc);
+  g_signal_emit_by_name(webrtc_, "set-remote-description", offer,
+                        promiseWith([webrtc, shared, answered](GstPromise* promise) {
+                          const bool applied = gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED;
+                          if (applied && !shared->closed) {
+                            g_signal_emit_by_name(webrtc, "create-answer", nullptr, promiseWith(answered));
+                          } else {
+                            gst_object_unref(webrtc);  // the reference `answered` would have dropped
+                          }
+                          gst_object_unref(webrtc);
+                        }));
+  gst_webrtc_session_description_free(offer);
+}
+
+bool PeerConnection::applyAnswer(const std::string& sdp) {
+  GstWebRTCSessionDescription* answer = parseDescription(GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
+  if (answer == nullptr) return false;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->remote_sdp = sdp;
+  }
+  g_signal_emit_by_name(webrtc_, "set-remote-description", answer, nullptr);
+  gst_webrtc_session_description_free(answer);
+  return true;
+}
+
+void PeerConnection::addCandidate(const std::string& candidate_init) {
+  const auto init = nlohmann::json::parse(candidate_init, nullptr, false);
+  if (!init.is_object() || !init.contains("candidate") || !init["candidate"].is_string()) return;
+  const std::string candidate = init["candidate"].get<std::string>();
+  if (candidate.empty()) return;
+  guint mline = 0;
+  if (init.contains("sdpMLineIndex") && init["sdpMLineIndex"].is_number_unsigned()) {
+    mline = init["sdpMLineIndex"].get<guint>();
+  }
+  g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
+}
+
+bool PeerConnection::addSendingTrack(GstElement* source, GstCaps* caps) {
+  if (!gst_bin_add(GST_BIN(pipeline_), source)) return false;
+  GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+  GstPad* src = gst_element_get_static_pad(source, "src");
+  const bool linked = sink != nullptr && src != nullptr && gst_pad_link(src, sink) == GST_PAD_LINK_OK;
+  if (linked) {
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(sink, "transceiver", &transceiver, nullptr);
+    if (transceiver != nullptr) {
+      // The offer can be made before the first buffer has brought its caps.
+      g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences", caps,
+                   nullptr);
+      gst_object_unref(transceiver);
+    }
+    gst_element_sync_state_with_parent(source);
+  }
+  if (src != nullptr) gst_object_unref(src);
+  if (sink != nullptr) gst_object_unref(sink);
+  return linked;
+}
+
+std::string streamIdOf(const std::string& sdp, const std::string& mid) {
+  if (sdp.empty() || mid.empty()) return {};
+  GstSDPMessage* message = nullptr;
+  if (gst_sdp_message_new_from_text(sdp.c_str(), &message) != GST_SDP_OK || message == nullptr) return {};
+  std::string stream;
+  for (guint i = 0; i < gst_sdp_message_medias_len(message); ++i) {
+    const GstSDPMedia* media = gst_sdp_message_get_media(message, i);
+    const char* value = gst_sdp_media_get_attribute_val(media, "mid");
+    if (value == nullptr || mid != value) continue;
+    const char* msid = gst_sdp_media_get_attribute_val(media, "msid");
+    if (msid != nullptr) {
+      stream = msid;
+      stream = stream.substr(0, stream.find(' '));
+    }
+    break;
+  }
+  gst_sdp_message_free(message);
+  return stream;
+}
+
+std::string participantOfStream(const std::string& stream_id) { return stream_id.substr(0, stream_id.find('|')); }
+
+std::vector<std::string> localAddressesFor(const std::string& url) {
+  GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) return {};
+  const std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
+  g_uri_unref(uri);
+  if (host == "localhost" || host.rfind("127.", 0) == 0) return {"127.0.0.1"};
+  if (host == "::1" || host == "[::1]") return {"::1"};
+  return {};
+}
+
+}  // namespace kavrim::media
