@@ -166,6 +166,8 @@ MicrophoneBranch::MicrophoneBranch(AudioDevices& devices, const std::string& dev
                   false, true);
   if (bin_ == nullptr) return;
   if (chain) {
+    // A new capture starts with the gate closed and the noise floor unlearned.
+    chain->reset();
     GstPad* pad = gst_element_get_static_pad(mute_, "src");
     attachMicChain(pad, std::move(chain));
     gst_object_unref(pad);

@@ -106,6 +106,25 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   shared.callbacks.stream(pad, streamIdOf(remote, mid));
 }
 
+void onPadRemoved(GstElement*, GstPad* pad, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  if (!shared.closed && GST_PAD_DIRECTION(pad) == GST_PAD_SRC && shared.callbacks.stream_ended) {
+    shared.callbacks.stream_ended(pad);
+  }
+}
+
+// Errors are read on the bus's own synchronous path (any thread), so no main loop is needed.
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  auto& shared = **static_cast<SharedPtr*>(data);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && !shared.closed && shared.callbacks.error) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    shared.callbacks.error(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), error != nullptr ? error->message : "");
+    if (error != nullptr) g_error_free(error);
+  }
+  return GST_BUS_DROP;
+}
+
 void onStateChanged(GstElement* webrtc, GParamSpec*, gpointer data) {
   auto& shared = **static_cast<SharedPtr*>(data);
   GstWebRTCICEConnectionState ice = GST_WEBRTC_ICE_CONNECTION_STATE_NEW;
@@ -139,7 +158,8 @@ PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ic
   pipeline_ = gst_pipeline_new(role == PeerRole::Publisher ? "publisher" : "subscriber");
   webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
   g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
-  const std::string stun = stunServerOf(ice_urls);
+  // A server reached over loopback needs no reflexive address (and a STUN name may not resolve).
+  const std::string stun = local_addresses.empty() ? stunServerOf(ice_urls) : std::string();
   if (!stun.empty()) g_object_set(webrtc_, "stun-server", stun.c_str(), nullptr);
   gst_bin_add(GST_BIN(pipeline_), webrtc_);
   if (!local_addresses.empty()) {
@@ -154,9 +174,14 @@ PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ic
 
   connectShared(webrtc_, "on-ice-candidate", onIceCandidate, shared_);
   connectShared(webrtc_, "pad-added", onPadAdded, shared_);
+  connectShared(webrtc_, "pad-removed", onPadRemoved, shared_);
   connectShared(webrtc_, "notify::ice-connection-state", onStateChanged, shared_);
   connectShared(webrtc_, "notify::connection-state", onStateChanged, shared_);
   if (role == PeerRole::Publisher) connectShared(webrtc_, "on-negotiation-needed", onNegotiationNeeded, shared_);
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, onBusMessage, new SharedPtr(shared_),
+                           [](gpointer data) { delete static_cast<SharedPtr*>(data); });
+  gst_object_unref(bus);
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 

@@ -24,6 +24,10 @@ class PeerConnection {
     // A remote stream arrived: `pad` is webrtcbin's source pad, `stream_id` the stream the remote
     // description names for it (empty when it names none).
     std::function<void(GstPad* pad, std::string stream_id)> stream;
+    // A remote stream ended (its participant left or stopped sending): webrtcbin removed `pad`.
+    std::function<void(GstPad* pad)> stream_ended;
+    // An element of this connection's pipeline failed: `from` is its name, `message` GStreamer's text.
+    std::function<void(std::string from, std::string message)> error;
     // ICE or DTLS failed for good.
     std::function<void()> failed;
   };

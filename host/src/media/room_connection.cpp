@@ -69,7 +69,28 @@ void PlaybackSet::attach(GstElement* pipeline, GstPad* pad, const std::string& s
   gst_pad_link(pad, sink);
   gst_object_unref(sink);
   gst_element_sync_state_with_parent(branch->bin());
-  streams_[key] = Stream{sid, std::move(branch)};
+  streams_[key] = Stream{sid, pad, std::move(branch)};
+}
+
+void PlaybackSet::detach(GstPad* pad) {
+  std::unique_ptr<PlaybackBranch> ended;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = streams_.begin(); it != streams_.end(); ++it) {
+      if (it->second.pad != pad) continue;
+      ended = std::move(it->second.branch);
+      streams_.erase(it);
+      break;
+    }
+  }
+  if (!ended) return;
+  GstElement* bin = ended->bin();
+  GstObject* pipeline = gst_element_get_parent(bin);
+  gst_element_set_state(bin, GST_STATE_NULL);
+  if (pipeline != nullptr) {
+    gst_bin_remove(GST_BIN(pipeline), bin);
+    gst_object_unref(pipeline);
+  }
 }
 
 void PlaybackSet::nameParticipant(const std::string& sid, const std::string& identity) {
@@ -161,6 +182,7 @@ void RoomConnection::openSignal() {
 }
 
 void RoomConnection::closeConnection() {
+  microphone_broken_ = false;
   if (playback_) playback_->close();
   microphone_.reset();
   publisher_.reset();
@@ -255,6 +277,12 @@ void RoomConnection::onConnected(const Connected& connected) {
         room.apply(room.session_->sendCandidate(role, candidate));
       });
     };
+    callbacks.error = [=](std::string from, std::string message) {
+      postTo(context, weak, generation, current,
+             [role, from = std::move(from), message = std::move(message)](RoomConnection& room) {
+               room.onPipelineError(role, from, message);
+             });
+    };
     callbacks.failed = [=] {
       postTo(context, weak, generation, current,
              [](RoomConnection& room) { room.lost("the media connection failed"); });
@@ -270,6 +298,7 @@ void RoomConnection::onConnected(const Connected& connected) {
     playback->attach(GST_ELEMENT(pipeline), pad, stream_id);
     gst_object_unref(pipeline);
   };
+  subscriber_callbacks.stream_ended = [playback = playback_](GstPad* pad) { playback->detach(pad); };
   subscriber_ = std::make_unique<PeerConnection>(PeerRole::Subscriber, connected.ice_urls,
                                                  localAddressesFor(request_.url), subscriber_callbacks);
 
@@ -349,7 +378,27 @@ void RoomConnection::onTrackPublished(const TrackPublished& published) {
   // offer follows the track's first caps (see whenNegotiated above).
 }
 
+void RoomConnection::onPipelineError(PeerRole role, const std::string& from, const std::string& message) {
+  g_warning("media: %s failed: %s", from.c_str(), message.c_str());
+  if (role == PeerRole::Publisher && microphone_) {
+    // The microphone is gone (unplugged, the audio system stopped): the call goes on without it,
+    // as it does for a user who never had one.
+    apply(session_->muteTrack(microphone_sid_, true));
+    microphone_broken_ = true;
+    report();
+    return;
+  }
+  lost("the media connection failed: " + message);
+}
+
 void RoomConnection::setMicrophoneEnabled(bool enabled) {
+  if (enabled && microphone_broken_) {
+    // The capture failed earlier: turning the microphone on tries it afresh with a new connection.
+    microphone_broken_ = false;
+    microphone_state_.setMuted(false);
+    lost("the microphone is opened again");
+    return;
+  }
   if (enabled && !microphone_wanted_) {
     microphone_wanted_ = true;
     microphone_state_.setMuted(false);

@@ -32,6 +32,8 @@ class PlaybackSet {
   PlaybackSet(AudioDevices& devices, EngineChoices& choices) : devices_(devices), choices_(choices) {}
   // On webrtcbin's thread: a playback branch for the stream, linked to `pad`.
   void attach(GstElement* pipeline, GstPad* pad, const std::string& stream_id);
+  // On webrtcbin's thread: the stream of `pad` ended; its branch stops and leaves the pipeline.
+  void detach(GstPad* pad);
   void nameParticipant(const std::string& sid, const std::string& identity);
   void applyVolume(const std::string& identity, double volume);
   void applyOutputDevice(const std::string& device_id);
@@ -43,6 +45,7 @@ class PlaybackSet {
  private:
   struct Stream {
     std::string participant_sid;
+    GstPad* pad = nullptr;  // webrtcbin's source pad the branch plays (not owned)
     std::unique_ptr<PlaybackBranch> branch;
   };
   AudioDevices& devices_;
@@ -113,6 +116,7 @@ class RoomConnection : public std::enable_shared_from_this<RoomConnection> {
   void offerPublisher();
   void onTrackPublished(const TrackPublished& published);
   void lost(const std::string& reason);
+  void onPipelineError(PeerRole role, const std::string& from, const std::string& message);
   void retry();
   void end(bool joined, const std::string& reason);
   void report();
@@ -133,6 +137,7 @@ class RoomConnection : public std::enable_shared_from_this<RoomConnection> {
   std::unique_ptr<MicrophoneBranch> microphone_;
   MicrophoneState microphone_state_;
   bool microphone_wanted_ = false;
+  bool microphone_broken_ = false;
   std::string microphone_sid_;
   uint32_t bitrate_;
 
