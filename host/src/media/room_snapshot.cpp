@@ -45,6 +45,7 @@ nlohmann::json roomState(Connection connection, const std::vector<Participant>& 
                     {"isSpeaking", p->speaking},
                     {"microphoneEnabled", p->microphone_enabled},
                     {"audioLevel", std::clamp(static_cast<double>(p->audio_level), 0.0, 1.0)},
+                    {"connectionQuality", p->quality},
                     {"receivingAudio", !p->is_local && receiving != receiving_by_identity.end() && receiving->second}});
   }
   return {{"type", "state"}, {"connection", connectionName(connection)}, {"participants", std::move(list)}};

@@ -71,6 +71,9 @@ SignalOutput SignalSession::receive(const livekit::SignalResponse& message, int6
     case livekit::SignalResponse::kLeave:
       onLeave(message.leave(), out);
       break;
+    case livekit::SignalResponse::kConnectionQuality:
+      onQuality(message.connection_quality(), out);
+      break;
     case livekit::SignalResponse::kTrackPublished:
       onTrackPublished(message.track_published(), out);
       break;
@@ -163,6 +166,7 @@ void SignalSession::onUpdate(const livekit::ParticipantUpdate& update, SignalOut
     if (known != participants_.end()) {
       next.speaking = known->second.speaking;
       next.audio_level = known->second.audio_level;
+      next.quality = known->second.quality;
       if (next == known->second) continue;
       known->second = next;
       out.events.emplace_back(ParticipantUpdated{std::move(next)});
@@ -192,6 +196,33 @@ void SignalSession::onSpeakers(const livekit::SpeakersChanged& speakers, SignalO
     if (participant.speaking == speaker.active()) continue;
     participant.speaking = speaker.active();
     out.events.emplace_back(SpeakingChanged{participant.identity, participant.speaking, participant.audio_level});
+  }
+}
+
+void SignalSession::onQuality(const livekit::ConnectionQualityUpdate& update, SignalOutput& out) {
+  for (const auto& info : update.updates()) {
+    auto known = participants_.find(info.participant_sid());
+    if (known == participants_.end()) continue;
+    const char* quality = "unknown";
+    switch (info.quality()) {
+      case livekit::EXCELLENT:
+        quality = "excellent";
+        break;
+      case livekit::GOOD:
+        quality = "good";
+        break;
+      case livekit::POOR:
+        quality = "poor";
+        break;
+      case livekit::LOST:
+        quality = "lost";
+        break;
+      default:
+        break;
+    }
+    if (known->second.quality == quality) continue;
+    known->second.quality = quality;
+    out.events.emplace_back(QualityChanged{known->second.identity, quality});
   }
 }
 

@@ -24,6 +24,9 @@ struct Participant {
   bool microphone_enabled = false;
   bool speaking = false;
   float audio_level = 0;
+  // The media server's view of this participant's connection: "excellent", "good", "poor", "lost",
+  // or "unknown" before its first report.
+  std::string quality = "unknown";
 
   bool operator==(const Participant&) const = default;
 };
@@ -42,6 +45,10 @@ struct ParticipantUpdated {
 };
 struct ParticipantLeft {
   std::string identity;
+};
+struct QualityChanged {
+  std::string identity;
+  std::string quality;
 };
 struct SpeakingChanged {
   std::string identity;
@@ -74,8 +81,9 @@ struct Disconnected {
   int reason = 0;  // livekit::DisconnectReason
 };
 
-using EngineEvent = std::variant<Connected, ParticipantJoined, ParticipantUpdated, ParticipantLeft, SpeakingChanged,
-                                 RemoteDescription, RemoteCandidate, ReconnectNeeded, Disconnected, TrackPublished>;
+using EngineEvent =
+    std::variant<Connected, ParticipantJoined, ParticipantUpdated, ParticipantLeft, SpeakingChanged, RemoteDescription,
+                 RemoteCandidate, ReconnectNeeded, Disconnected, TrackPublished, QualityChanged>;
 
 // What one step yields: requests to send to the media server, in order, and events for the engine.
 struct SignalOutput {
@@ -119,6 +127,7 @@ class SignalSession {
   void onTrickle(const livekit::TrickleRequest& trickle, SignalOutput& out);
   void onUpdate(const livekit::ParticipantUpdate& update, SignalOutput& out);
   void onSpeakers(const livekit::SpeakersChanged& speakers, SignalOutput& out);
+  void onQuality(const livekit::ConnectionQualityUpdate& update, SignalOutput& out);
   void onLeave(const livekit::LeaveRequest& leave, SignalOutput& out);
   void onTrackPublished(const livekit::TrackPublishedResponse& published, SignalOutput& out);
 

@@ -299,6 +299,31 @@ TEST(SignalSession, LeavingSendsOneLeaveRequest) {
   EXPECT_TRUE(replay.session.sendCandidate(PeerRole::Publisher, "{}").requests.empty());
 }
 
+TEST(SignalSession, ConnectionQualityIsReportedOnChangeOnly) {
+  Replay replay;
+  replay.feed(join({info("PA_b", "user-b")}));
+  auto quality = [](std::vector<std::pair<std::string, livekit::ConnectionQuality>> updates) {
+    livekit::SignalResponse message;
+    for (const auto& [sid, value] : updates) {
+      auto& update = *message.mutable_connection_quality()->add_updates();
+      update.set_participant_sid(sid);
+      update.set_quality(value);
+    }
+    return message;
+  };
+  replay.feed(quality({{"PA_b", livekit::POOR}, {"PA_me", livekit::EXCELLENT}, {"PA_nobody", livekit::GOOD}}));
+  replay.feed(quality({{"PA_b", livekit::POOR}}));  // unchanged
+  replay.feed(update({info("PA_b", "user-b", 2, true, true)}));
+  const auto changes = replay.all<QualityChanged>();
+  ASSERT_EQ(changes.size(), 2U);
+  EXPECT_EQ(changes[0].identity, "user-b");
+  EXPECT_EQ(changes[0].quality, "poor");
+  EXPECT_EQ(changes[1].quality, "excellent");
+  for (const auto& participant : replay.session.participants()) {
+    EXPECT_EQ(participant.quality, participant.is_local ? "excellent" : "poor");  // kept across the update
+  }
+}
+
 TEST(SignalSession, MicrophoneIsAnnouncedPublishedAndMuted) {
   Replay replay;
   EXPECT_TRUE(replay.session.addMicrophone("mic-1", false).requests.empty());  // not joined yet
