@@ -26,9 +26,8 @@ class EngineControl final : public MediaControl {
   EngineControl() : available_(std::async(std::launch::async, [] { return MediaEngine::available(); })) {}
 
   bool available() override { return available_.get(); }
-  void connect(const Connect& request, std::shared_ptr<bridge::ChannelQueue> channel) override {
-    engine().connect({request.url, request.token, request.publish_microphone, request.max_audio_bitrate},
-                     std::make_shared<ChannelReports>(std::move(channel)));
+  void connect(const ConnectRequest& request, std::shared_ptr<bridge::ChannelQueue> channel) override {
+    engine().connect(request, std::make_shared<ChannelReports>(std::move(channel)));
   }
   void disconnect() override { engine().disconnect(); }
   void setMicrophoneEnabled(bool enabled) override { engine().setMicrophoneEnabled(enabled); }
@@ -37,10 +36,10 @@ class EngineControl final : public MediaControl {
   void setInputGain(double percent) override { engine().setInputGain(percent); }
   void setInputDevice(const std::string& id) override { engine().setInputDevice(id); }
   void setOutputDevice(const std::string& id) override { engine().setOutputDevice(id); }
-  void listDevices(std::vector<Device>& inputs, std::vector<Device>& outputs) override {
-    const auto list = engine().listDevices();
-    for (const auto& device : list.inputs) inputs.push_back({device.id, device.name, device.is_default});
-    for (const auto& device : list.outputs) outputs.push_back({device.id, device.name, device.is_default});
+  void listDevices(std::vector<AudioDevice>& inputs, std::vector<AudioDevice>& outputs) override {
+    auto list = engine().listDevices();
+    inputs = std::move(list.inputs);
+    outputs = std::move(list.outputs);
   }
   nlohmann::json stats() override { return engine().stats(); }
 

@@ -11,7 +11,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json devicesJson(const std::vector<MediaControl::Device>& devices) {
+ordered_json devicesJson(const std::vector<AudioDevice>& devices) {
   auto list = ordered_json::array();
   for (const auto& device : devices) {
     list.push_back({{"id", device.id}, {"name", device.name}, {"isDefault", device.is_default}});
@@ -34,8 +34,8 @@ void registerMediaCommands(bridge::CommandRouter& router, MediaControl* control,
   };
 
   router.add("media.connect", [engine, channels](const Arguments& args) -> ordered_json {
-    MediaControl::Connect request{args.text("url"), args.text("token"), args.boolean("publishMicrophone"),
-                                  args.u32("maxAudioBitrate")};
+    ConnectRequest request{args.text("url"), args.text("token"), args.boolean("publishMicrophone"),
+                           args.u32("maxAudioBitrate")};
     const auto channel_id = args.channel("channel").id;
     if (request.url.rfind("ws://", 0) != 0 && request.url.rfind("wss://", 0) != 0 &&
         request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0) {
@@ -73,8 +73,8 @@ void registerMediaCommands(bridge::CommandRouter& router, MediaControl* control,
     return nullptr;
   });
   router.add("media.list_devices", [engine](const Arguments& args) -> ordered_json {
-    std::vector<MediaControl::Device> inputs;
-    std::vector<MediaControl::Device> outputs;
+    std::vector<AudioDevice> inputs;
+    std::vector<AudioDevice> outputs;
     engine(args).listDevices(inputs, outputs);
     return {{"inputs", devicesJson(inputs)}, {"outputs", devicesJson(outputs)}};
   });

@@ -8,6 +8,8 @@
 
 #include "bridge/channel_queue.h"
 #include "bridge/command_router.h"
+#include "media/connect_request.h"
+#include "media/device_choice.h"
 
 namespace kavrim::media {
 
@@ -17,22 +19,10 @@ inline constexpr const char* kMediaNotAvailable = "the desktop media engine is n
 // once; results of a room arrive on the room's channel.
 class MediaControl {
  public:
-  struct Connect {
-    std::string url;
-    std::string token;
-    bool publish_microphone = true;
-    uint32_t max_audio_bitrate = 64000;
-  };
-  struct Device {
-    std::string id;
-    std::string name;
-    bool is_default = false;
-  };
-
   virtual ~MediaControl() = default;
   // Whether calls can be carried here (GStreamer has every element they need).
   virtual bool available() = 0;
-  virtual void connect(const Connect& request, std::shared_ptr<bridge::ChannelQueue> channel) = 0;
+  virtual void connect(const ConnectRequest& request, std::shared_ptr<bridge::ChannelQueue> channel) = 0;
   virtual void disconnect() = 0;
   virtual void setMicrophoneEnabled(bool enabled) = 0;
   virtual void setVolume(const std::string& identity, double volume) = 0;
@@ -40,7 +30,7 @@ class MediaControl {
   virtual void setInputGain(double percent) = 0;
   virtual void setInputDevice(const std::string& id) = 0;
   virtual void setOutputDevice(const std::string& id) = 0;
-  virtual void listDevices(std::vector<Device>& inputs, std::vector<Device>& outputs) = 0;
+  virtual void listDevices(std::vector<AudioDevice>& inputs, std::vector<AudioDevice>& outputs) = 0;
   virtual nlohmann::json stats() = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "media/audio_branches.h"
+#include "media/connect_request.h"
 #include "media/microphone_state.h"
 #include "media/peer_connection.h"
 #include "media/room_snapshot.h"
@@ -54,13 +55,6 @@ class PlaybackSet {
   bool closed_ = false;
   std::map<std::string, Stream> streams_;  // by stream id (or pad name when the stream is unnamed)
   std::map<std::string, std::string> identity_by_sid_;
-};
-
-struct ConnectRequest {
-  std::string url;
-  std::string token;
-  bool publish_microphone = true;
-  uint32_t max_audio_bitrate = 64000;
 };
 
 // Where one room's reports go: the page's channel. `send` answers false once nobody listens.

@@ -12,12 +12,12 @@ class RecordingControl final : public MediaControl {
  public:
   bool is_available = true;
   std::vector<std::string> calls;
-  Connect last_connect;
+  ConnectRequest last_connect;
   double last_volume = -1;
   double last_gain = -1;
 
   bool available() override { return is_available; }
-  void connect(const Connect& request, std::shared_ptr<bridge::ChannelQueue>) override {
+  void connect(const ConnectRequest& request, std::shared_ptr<bridge::ChannelQueue>) override {
     last_connect = request;
     calls.push_back("connect");
   }
@@ -31,7 +31,7 @@ class RecordingControl final : public MediaControl {
   void setInputGain(double percent) override { last_gain = percent; }
   void setInputDevice(const std::string& id) override { calls.push_back("input " + id); }
   void setOutputDevice(const std::string& id) override { calls.push_back("output " + id); }
-  void listDevices(std::vector<Device>& inputs, std::vector<Device>& outputs) override {
+  void listDevices(std::vector<AudioDevice>& inputs, std::vector<AudioDevice>& outputs) override {
     inputs.push_back({"mic", "Microphone", true});
     outputs.push_back({"speakers", "Speakers", false});
   }
