@@ -54,11 +54,17 @@ test('commands answer their results; bad calls reject naming the command and the
     ['greet', { name: 'Ada' }, { ok: true, value: 'Hello, Ada! Welcome to Kavrim.' }],
     ['deep_link.get_current', {}, { ok: true, value: null }],
     ['notification.is_permission_granted', {}, { ok: true, value: true }],
-    ['media.available', {}, { ok: true, value: false }],
+    // The bootstrap installs every GStreamer element the media engine needs.
+    ['media.available', {}, { ok: true, value: true }],
     [
       'media.connect',
       { url: 'ws://127.0.0.1:7880', token: 't' },
-      { ok: false, error: 'command media.connect: the desktop media engine is not available yet' },
+      { ok: false, error: 'command media.connect: missing argument `publishMicrophone`' },
+    ],
+    [
+      'media.connect',
+      { url: 'file:///etc/passwd', token: 't', publishMicrophone: true, maxAudioBitrate: 0, channel: { __kavrimChannel: 1 } },
+      { ok: false, error: 'command media.connect: argument `url` must be a ws, wss, http or https address' },
     ],
     ['no_such_command', {}, { ok: false, error: 'unknown command `no_such_command`' }],
     ['greet', {}, { ok: false, error: 'command greet: missing argument `name`' }],
