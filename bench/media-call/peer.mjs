@@ -52,7 +52,12 @@ export function startPeer(binary, pulseEnv, { source, sink }) {
       const start = performance.now();
       if (child.exitCode !== null || child.signalCode !== null) return 0;
       child.stdin.end('quit\n');
-      const done = await Promise.race([exited.then(() => true), sleep(15_000).then(() => false)]);
+      let timer;
+      const done = await Promise.race([
+        exited.then(() => true),
+        new Promise((resolve) => (timer = setTimeout(resolve, 15_000, false))),
+      ]);
+      clearTimeout(timer);
       if (done) return performance.now() - start;
       child.kill('SIGKILL');
       await exited;
@@ -118,4 +123,19 @@ export function leftovers(pid) {
     }
   });
   return { threads: tally(threads), files: tally(files) };
+}
+
+/** CPU seconds of each thread of a process by thread name (digits folded, so alike threads add up). */
+export function threadCpuSeconds(pid) {
+  const byName = new Map();
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const name = fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim().replace(/\d+/g, 'N');
+      const seconds = cpuSeconds(`${pid}/task/${task}`);
+      byName.set(name, (byName.get(name) ?? 0) + seconds);
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return byName;
 }

@@ -8,7 +8,7 @@ import { AccessToken } from 'livekit-server-sdk';
 import { MEDIA_SERVER_BINARY, mediaServerKeys, writeMediaServerConfig } from '../../scripts/media-server.mjs';
 import { burstTrain, onsets } from './bursts.mjs';
 import { startPulse, RATE } from './pulse.mjs';
-import { cpuSeconds, hearsSomeone, leftovers, memory, playsSomeone, startPeer } from './peer.mjs';
+import { cpuSeconds, hearsSomeone, leftovers, memory, playsSomeone, startPeer, threadCpuSeconds } from './peer.mjs';
 
 const [PEER_BINARY] = process.argv.slice(2);
 const CALL_SECONDS = Number(process.env.MEDIA_CALL_SECONDS ?? 30);
@@ -55,16 +55,22 @@ async function callCpu(label, source, ready) {
   const a = peer({ source, sink: 'elsewhere' });
   const b = peer({ source, sink: 'elsewhere' });
   a.connect(url, await token('alice', room), true);
+  await a.waitFor((s) => s.connection === 'connected', `${label}: alice joins`);
   b.connect(url, await token('bob', room), true);
   await Promise.all([a.waitFor(ready, `${label}: alice hears bob`), b.waitFor(ready, `${label}: bob hears alice`)]);
   await sleep(3000); // past the start: ICE, DTLS, first buffers
   const pids = [a.pid, b.pid, server.pid];
   const before = pids.map(cpuSeconds);
+  const threadsBefore = threadCpuSeconds(a.pid);
   const sentBefore = (await a.stats()).packetsSent;
   const start = performance.now();
   await sleep(CALL_SECONDS * 1000);
   const seconds = (performance.now() - start) / 1000;
   const used = pids.map((pid, i) => ((cpuSeconds(pid) - before[i]) / seconds) * 100);
+  const busiest = [...threadCpuSeconds(a.pid)]
+    .map(([name, total]) => [name, ((total - (threadsBefore.get(name) ?? 0)) / seconds) * 100])
+    .sort((x, y) => y[1] - x[1])
+    .slice(0, 6);
   const sent = ((await a.stats()).packetsSent - sentBefore) / seconds;
   const heard = [await a.stats(), await b.stats()].map((s) => s.participants.some((p) => p.receivingAudio));
   await quitAll();
@@ -73,6 +79,7 @@ async function callCpu(label, source, ready) {
       `(media server ${used[2].toFixed(2)} %; ${seconds.toFixed(0)} s; alice sent ${sent.toFixed(0)} packets/s; ` +
       `audio arriving at the end: ${heard.join('/')})`,
   );
+  console.log(`  alice's busiest threads: ${busiest.map(([name, pct]) => `${name} ${pct.toFixed(2)} %`).join(', ')}`);
 }
 
 /** Bursts played into the sender's microphone, timed where the listener's output lands. */
@@ -156,7 +163,7 @@ async function joinsAndLeaves() {
   const left = leftovers(m.pid);
   const quitMs = await m.quit();
   await quitAll();
-  const counts = (m) => `${String(m.threads).padStart(3)} ${String(m.files).padStart(3)}`;
+  const counts = (x) => `${String(x.threads).padStart(3)} ${String(x.files).padStart(3)}`;
   console.log(`memory, ${CYCLES} joins and leaves: RSS PSS (MiB) threads files; join → audio, leave → disconnected`);
   console.log(
     `  before the first join                            ${mib(before.rss)} ${mib(before.pss)} ${counts(before)}`,
@@ -167,16 +174,21 @@ async function joinsAndLeaves() {
         `  after ${mib(r.after.rss)} ${mib(r.after.pss)} ${counts(r.after)}  | ${r.joinMs.toFixed(0)} ms, ${r.leaveMs.toFixed(0)} ms`,
     );
   if (stopped) console.log(`  stopped: ${stopped}`);
-  if (rows.length < 2) return;
+  if (rows.length < 2) throw new Error(`fewer than two joins and leaves done`);
   const first = rows[0].after;
   const last = rows.at(-1).after;
   console.log(
-    `  growth after leave 1 → after leave ${CYCLES}: RSS ${(last.rss - first.rss).toFixed(1)} MiB, ` +
+    `  growth after leave 1 → after leave ${rows.length}: RSS ${(last.rss - first.rss).toFixed(1)} MiB, ` +
       `PSS ${last.pss === null ? '-' : (last.pss - first.pss).toFixed(1)} MiB; ` +
-      `before → after leave ${CYCLES}: RSS ${(last.rss - before.rss).toFixed(1)} MiB` +
+      `before → after leave ${rows.length}: RSS ${(last.rss - before.rss).toFixed(1)} MiB` +
       `; quit took ${quitMs === null ? 'over 15 s (killed)' : `${quitMs.toFixed(0)} ms`}`,
   );
-  console.log(`  threads at the end: ${left.threads.join(' ')}`);
+  const per = (key) => ((last[key] - first[key]) / (rows.length - 1)).toFixed(1);
+  console.log(
+    `  per join and leave: RSS ${per('rss')} MiB, PSS ${last.pss === null ? '-' : per('pss')} MiB, ` +
+      `threads ${per('threads')}, files ${per('files')}`,
+  );
+  console.log(`  threads at the end${stopped ? ' (with the room that stopped)' : ''}: ${left.threads.join(' ')}`);
   console.log(`  open files at the end: ${left.files.join(' ')}`);
 }
 
@@ -199,12 +211,25 @@ try {
       .join(' ')}`,
   );
   const only = process.env.MEDIA_CALL_ONLY; // cpu, latency or memory: one part only
-  if (!only || only === 'cpu') {
-    await callCpu('tone', 'tone', hearsSomeone);
-    await callCpu('silence', 'silence', playsSomeone);
+  const parts = [
+    ['cpu', 'call, both publishing a tone', () => callCpu('tone', 'tone', hearsSomeone)],
+    ['cpu', 'call, both publishing silence', () => callCpu('silence', 'silence', playsSomeone)],
+    ['latency', 'latency', latency],
+    ['memory', 'joins and leaves', joinsAndLeaves],
+  ];
+  for (const [group, name, part] of parts) {
+    if (only && only !== group) continue;
+    // A failed attempt is reported and tried once more; the figures come from a whole run.
+    for (let attempt = 1; attempt <= 2; attempt += 1) {
+      try {
+        await part();
+        break;
+      } catch (error) {
+        console.log(`${name}: attempt ${attempt} could not complete: ${error.message}`);
+        await quitAll();
+      }
+    }
   }
-  if (!only || only === 'latency') await latency();
-  if (!only || only === 'memory') await joinsAndLeaves();
   console.log(
     `machine: load after ${os
       .loadavg()
