@@ -95,7 +95,16 @@ export async function startPulse(options: { tone?: { frequency: number } } = {})
   ];
   for (const module of modules(options.tone)) args.push('-L', module);
   const child = spawn('pulseaudio', args, {
-    env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, PULSE_SERVER: undefined },
+    // No D-Bus: under Xvfb pulseaudio would start a session bus through X, and servers of one display
+    // would claim the same name on it and refuse to start side by side.
+    env: {
+      ...process.env,
+      HOME: folder,
+      XDG_RUNTIME_DIR: folder,
+      PULSE_SERVER: undefined,
+      DISPLAY: undefined,
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';

@@ -70,6 +70,10 @@ PrivatePulse::PrivatePulse(const std::vector<std::string>& modules) {
   environment = g_environ_setenv(environment, "XDG_RUNTIME_DIR", folder_.c_str(), TRUE);
   environment = g_environ_setenv(environment, "HOME", folder_.c_str(), TRUE);
   environment = g_environ_unsetenv(environment, "PULSE_SERVER");
+  // No D-Bus: under Xvfb pulseaudio would start a session bus through X and every server of the
+  // display would claim the same name on it, so servers of tests running side by side refuse to start.
+  environment = g_environ_unsetenv(environment, "DISPLAY");
+  environment = g_environ_setenv(environment, "DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
   auto arguments = argv(command);
   const gboolean spawned =
       g_spawn_async(nullptr, arguments.data(), environment,
