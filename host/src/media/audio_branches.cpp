@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kVoiceCaps = "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
 constexpr const char* kChainCaps = "audio/x-raw,format=F32LE,rate=48000,channels=1,layout=interleaved";
 
+std::atomic<unsigned> next_bin_number{0};
+
 GstElement* make(const char* factory) { return gst_element_factory_make(factory, nullptr); }
 
 GstElement* capsFilter(const char* caps_text) {
@@ -34,7 +36,9 @@ GstElement* chainBin(const char* name, std::initializer_list<GstElement*> elemen
     }
     return nullptr;
   }
-  GstElement* bin = gst_bin_new(name);
+  // Named after its job with a number GStreamer adds, so several live side by side in one pipeline.
+  GstElement* bin = gst_bin_new(nullptr);
+  gst_object_set_name(GST_OBJECT(bin), (std::string(name) + std::to_string(next_bin_number++)).c_str());
   GstElement* previous = nullptr;
   for (GstElement* element : elements) {
     gst_bin_add(GST_BIN(bin), element);

@@ -22,6 +22,8 @@ namespace {
 
 using SharedPtr = std::shared_ptr<PeerConnection::Shared>;
 
+constexpr guint kJitterBufferMs = 50;
+
 // webrtcbin's promises answer on its own thread; each keeps what it needs alive until then.
 template <typename Fn>
 GstPromise* promiseWith(Fn fn) {
@@ -80,11 +82,6 @@ void onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer 
   shared.callbacks.candidate(init.dump());
 }
 
-void onNegotiationNeeded(GstElement*, gpointer data) {
-  auto& shared = **static_cast<SharedPtr*>(data);
-  if (!shared.closed && shared.callbacks.negotiation_needed) shared.callbacks.negotiation_needed();
-}
-
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto& shared = **static_cast<SharedPtr*>(data);
   if (shared.closed || GST_PAD_DIRECTION(pad) != GST_PAD_SRC || !shared.callbacks.stream) return;
@@ -122,6 +119,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
     shared.callbacks.error(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), error != nullptr ? error->message : "");
     if (error != nullptr) g_error_free(error);
   }
+  // Nobody pops this bus: every message ends here, and a dropped message is the handler's to release
+  // (it holds its source, so a kept one would keep the whole pipeline alive).
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -157,7 +157,8 @@ PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ic
   shared_->callbacks = std::move(callbacks);
   pipeline_ = gst_pipeline_new(role == PeerRole::Publisher ? "publisher" : "subscriber");
   webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
-  g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+  // Voice on a media server: the jitter buffer holds 50 ms instead of webrtcbin's 200 ms default.
+  g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", kJitterBufferMs, nullptr);
   // A server reached over loopback needs no reflexive address (and a STUN name may not resolve).
   const std::string stun = local_addresses.empty() ? stunServerOf(ice_urls) : std::string();
   if (!stun.empty()) g_object_set(webrtc_, "stun-server", stun.c_str(), nullptr);
@@ -177,7 +178,6 @@ PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ic
   connectShared(webrtc_, "pad-removed", onPadRemoved, shared_);
   connectShared(webrtc_, "notify::ice-connection-state", onStateChanged, shared_);
   connectShared(webrtc_, "notify::connection-state", onStateChanged, shared_);
-  if (role == PeerRole::Publisher) connectShared(webrtc_, "on-negotiation-needed", onNegotiationNeeded, shared_);
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, onBusMessage, new SharedPtr(shared_),
                            [](gpointer data) { delete static_cast<SharedPtr*>(data); });

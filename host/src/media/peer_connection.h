@@ -19,8 +19,6 @@ class PeerConnection {
   struct Callbacks {
     // A local ICE candidate as the JSON of an RTCIceCandidateInit.
     std::function<void(std::string candidate_init)> candidate;
-    // The publisher has something new to offer.
-    std::function<void()> negotiation_needed;
     // A remote stream arrived: `pad` is webrtcbin's source pad, `stream_id` the stream the remote
     // description names for it (empty when it names none).
     std::function<void(GstPad* pad, std::string stream_id)> stream;

@@ -64,7 +64,7 @@ void PlaybackSet::attach(GstElement* pipeline, GstPad* pad, const std::string& s
   }
   auto branch = std::make_unique<PlaybackBranch>(devices_, device, volume);
   if (!branch->valid()) return;
-  gst_bin_add(GST_BIN(pipeline), branch->bin());
+  if (!gst_bin_add(GST_BIN(pipeline), branch->bin())) return;  // the bin was released by the refusal
   GstPad* sink = gst_element_get_static_pad(branch->bin(), "sink");
   gst_pad_link(pad, sink);
   gst_object_unref(sink);
@@ -183,6 +183,7 @@ void RoomConnection::openSignal() {
 
 void RoomConnection::closeConnection() {
   microphone_broken_ = false;
+  publisher_offered_ = false;
   if (playback_) playback_->close();
   microphone_.reset();
   publisher_.reset();
@@ -303,19 +304,16 @@ void RoomConnection::onConnected(const Connected& connected) {
                                                  localAddressesFor(request_.url), subscriber_callbacks);
 
   auto publisher_callbacks = callbacks(PeerRole::Publisher);
-  publisher_callbacks.negotiation_needed = [=] {
-    // webrtcbin asks as soon as it exists; there is nothing to offer before the microphone is added.
-    postTo(context, weak, generation, current, [](RoomConnection& room) {
-      if (room.microphone_) room.offerPublisher();
-    });
-  };
   publisher_ = std::make_unique<PeerConnection>(PeerRole::Publisher, connected.ice_urls,
                                                 localAddressesFor(request_.url), publisher_callbacks);
   if (microphone_wanted_) publishMicrophone();
 }
 
 void RoomConnection::offerPublisher() {
-  if (!publisher_) return;
+  // One track, one offer: a second offer racing the first would leave the server's answer to the
+  // wrong one and the track unpublished.
+  if (!publisher_ || publisher_offered_) return;
+  publisher_offered_ = true;
   std::weak_ptr<RoomConnection> weak = weak_from_this();
   const uint64_t generation = generation_;
   GMainContext* context = context_;
@@ -374,8 +372,7 @@ void RoomConnection::onTrackPublished(const TrackPublished& published) {
     lost("the microphone could not be added to the call");
     return;
   }
-  // webrtcbin announces a needed negotiation only once, and that was before there was a track: the
-  // offer follows the track's first caps (see whenNegotiated above).
+  // The offer follows the track's first caps (see whenNegotiated above), so it names the SSRC.
 }
 
 void RoomConnection::onPipelineError(PeerRole role, const std::string& from, const std::string& message) {

@@ -132,6 +132,7 @@ class RoomConnection : public std::enable_shared_from_this<RoomConnection> {
   MicrophoneState microphone_state_;
   bool microphone_wanted_ = false;
   bool microphone_broken_ = false;
+  bool publisher_offered_ = false;
   std::string microphone_sid_;
   uint32_t bitrate_;
 

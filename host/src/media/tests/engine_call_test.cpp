@@ -178,13 +178,16 @@ class EngineCallTest : public PrivatePulseTest {
   EngineCallTest()
       : PrivatePulseTest({"module-null-sink sink_name=speakers", "module-null-sink sink_name=tone_out",
                           "module-sine sink=tone_out frequency=440",
-                          "module-remap-source source_name=tone master=tone_out.monitor"}) {}
+                          "module-remap-source source_name=tone master=tone_out.monitor",
+                          "module-null-sink sink_name=quiet"}) {}
 
   void SetUp() override {
     if (!fs::exists(mediaServerBinary())) GTEST_SKIP() << "no media server: run the bootstrap with Go installed";
     if (!MediaEngine::available()) GTEST_SKIP() << "GStreamer lacks an element a call needs";
     PrivatePulseTest::SetUp();
-    ASSERT_TRUE(pulse_->pactl({"set-default-source", "tone"}));
+    // Silence until both have joined: the media server announces a speaker when her level changes,
+    // so a tone already playing when the listener joins would never be announced to him.
+    ASSERT_TRUE(pulse_->pactl({"set-default-source", "quiet.monitor"}));
     ASSERT_TRUE(pulse_->pactl({"set-default-sink", "speakers"}));
   }
 };
@@ -197,6 +200,11 @@ TEST_F(EngineCallTest, VoiceReachesTheOtherSideAndMuteLeaveAndAServerRestartAreS
   auto said = std::make_shared<Reports>();
   speaker.connect({server.url(), roomToken(server.key, server.secret, "alice"), true, 32000}, said);
   listener.connect({server.url(), roomToken(server.key, server.secret, "bob"), false, 32000}, heard);
+
+  ASSERT_TRUE(eventually([&] { return !heard->participant("alice").is_null() && !said->participant("bob").is_null(); }))
+      << heard->latest().dump();
+  // The capture follows the default source (no device was chosen), so the tone starts now.
+  ASSERT_TRUE(pulse_->pactl({"set-default-source", "tone"}));
 
   // The tone is heard: the server says alice speaks and her audio arrives at bob's engine.
   ASSERT_TRUE(eventually([&] {
