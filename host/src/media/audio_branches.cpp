@@ -143,7 +143,14 @@ GstCaps* microphoneOfferCaps() {
 MicrophoneBranch::MicrophoneBranch(AudioDevices& devices, const std::string& device_id, uint32_t bitrate,
                                    std::shared_ptr<MicChain> chain) {
   GstElement* source = devices.makeSource(device_id);
-  if (source != nullptr) g_object_set(source, "do-timestamp", TRUE, nullptr);
+  if (source != nullptr) {
+    g_object_set(source, "do-timestamp", TRUE, nullptr);
+    // Voice wants little buffering: 10 ms pieces, at most 40 ms held by the audio system.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "buffer-time") != nullptr) {
+      g_object_set(source, "buffer-time", static_cast<gint64>(40000), "latency-time", static_cast<gint64>(10000),
+                   nullptr);
+    }
+  }
   // The system's voice processing where GStreamer has it; echo cancellation needs a probe on the
   // playback path, which a per-participant output does not have, so it stays with the audio system.
   GstElement* voice = make("webrtcdsp");
@@ -213,9 +220,9 @@ PlaybackBranch::PlaybackBranch(AudioDevices& devices, const std::string& device_
   volume_ = make("volume");
   if (volume_ != nullptr) g_object_set(volume_, "volume", std::clamp(volume, 0.0, 2.0), nullptr);
   sink_ = devices.makeSink(device_id);
-  // Voice wants little buffering: 40 ms of room in the audio system, written 10 ms at a time.
+  // Voice wants little buffering: 30 ms of room in the audio system, written 10 ms at a time.
   if (sink_ != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(sink_), "buffer-time") != nullptr) {
-    g_object_set(sink_, "buffer-time", static_cast<gint64>(40000), "latency-time", static_cast<gint64>(10000), nullptr);
+    g_object_set(sink_, "buffer-time", static_cast<gint64>(30000), "latency-time", static_cast<gint64>(10000), nullptr);
   }
   bin_ = chainBin(
       "playback",

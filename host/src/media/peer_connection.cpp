@@ -22,7 +22,7 @@ namespace {
 
 using SharedPtr = std::shared_ptr<PeerConnection::Shared>;
 
-constexpr guint kJitterBufferMs = 50;
+constexpr guint kJitterBufferMs = 30;
 
 // webrtcbin's promises answer on its own thread; each keeps what it needs alive until then.
 template <typename Fn>
@@ -157,7 +157,7 @@ PeerConnection::PeerConnection(PeerRole role, const std::vector<std::string>& ic
   shared_->callbacks = std::move(callbacks);
   pipeline_ = gst_pipeline_new(role == PeerRole::Publisher ? "publisher" : "subscriber");
   webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
-  // Voice on a media server: the jitter buffer holds 50 ms instead of webrtcbin's 200 ms default.
+  // Voice on a media server: the jitter buffer holds 30 ms instead of webrtcbin's 200 ms default.
   g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", kJitterBufferMs, nullptr);
   // A server reached over loopback needs no reflexive address (and a STUN name may not resolve).
   const std::string stun = local_addresses.empty() ? stunServerOf(ice_urls) : std::string();
