@@ -1,15 +1,12 @@
-import { chromium, expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, test, type Browser, type Page } from '@playwright/test';
 import type { ChildProcess } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import type { AuthResponse, Channel, Invite, Server } from '@kavrim/contract';
 import { freshAccount, registerAccount } from '../support/accounts.js';
 import { mediaServerMissing, startVoiceStack, type VoiceStack } from '../support/media-server.js';
 import { newPerson, type Person } from '../support/people.js';
 import { pulseMissing, SILENT_SOURCE, startPulse, TONE_SOURCE, type PrivatePulse } from '../support/pulse.js';
 import { callService } from '../support/rest.js';
-import { writeSpeechLikeWav } from '../support/voice-audio.js';
+import { launchSpeakingChromium } from '../support/voice-audio.js';
 import { eventually, startHost, startWindowManager, type HostRun } from './host-harness.js';
 
 // A call between the desktop window and a browser against the real service and a real LiveKit media
@@ -27,7 +24,7 @@ let stack: VoiceStack;
 let pulse: PrivatePulse;
 let browser: Browser;
 let windowManager: ChildProcess;
-let audioFolder: string;
+let chromiumRun: Awaited<ReturnType<typeof launchSpeakingChromium>> | undefined;
 let host: HostRun | undefined;
 
 test.beforeAll(async () => {
@@ -36,31 +33,15 @@ test.beforeAll(async () => {
   stack = await startVoiceStack();
   pulse = await startPulse({ tone: { frequency: 440 } });
   await pulse.setDefaultSource(SILENT_SOURCE);
-  audioFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-audio-'));
-  browser = await chromium.launch({
-    executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--use-fake-ui-for-media-stream',
-      '--use-fake-device-for-media-stream',
-      `--use-file-for-fake-audio-capture=${writeSpeechLikeWav(audioFolder)}`,
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  chromiumRun = await launchSpeakingChromium();
+  browser = chromiumRun.browser;
 });
 test.afterAll(async () => {
   await host?.stop();
-  await browser?.close();
+  await chromiumRun?.close();
   await pulse?.stop();
   await stack?.stop();
   windowManager?.kill();
-  if (audioFolder) fs.rmSync(audioFolder, { recursive: true, force: true });
 });
 
 /** Media joins on a loaded 2-core machine: generous, never a speed check. */

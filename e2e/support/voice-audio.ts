@@ -1,4 +1,6 @@
+import { chromium, type Browser } from '@playwright/test';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 const RATE = 48_000;
@@ -40,4 +42,35 @@ export function writeSpeechLikeWav(folder: string): string {
   const file = path.join(folder, 'speech-like.wav');
   fs.writeFileSync(file, data);
   return file;
+}
+
+/**
+ * Debian's Chromium with fake media devices whose microphone speaks (the WAV above, in a folder of
+ * its own). `close` ends the browser and removes the folder.
+ */
+export async function launchSpeakingChromium(): Promise<{ browser: Browser; close(): Promise<void> }> {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-audio-'));
+  const browser = await chromium.launch({
+    executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--use-fake-ui-for-media-stream',
+      '--use-fake-device-for-media-stream',
+      `--use-file-for-fake-audio-capture=${writeSpeechLikeWav(folder)}`,
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    },
+  };
 }

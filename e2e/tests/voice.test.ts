@@ -1,11 +1,8 @@
-import { chromium, expect, test, type Browser, type Page } from '@playwright/test';
+import { expect, test, type Browser, type Page } from '@playwright/test';
 import type { Channel, Invite, Server } from '@kavrim/contract';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { mediaServerMissing, startVoiceStack, type VoiceStack } from '../support/media-server.js';
 import { newPerson, type Person } from '../support/people.js';
-import { writeSpeechLikeWav } from '../support/voice-audio.js';
+import { launchSpeakingChromium } from '../support/voice-audio.js';
 
 // Three members of one server against the real service and a real LiveKit media server; A and B
 // sit in a voice room with Chromium's fake microphone (playing speech-like tones), C watches the
@@ -16,33 +13,17 @@ test.skip(missing !== null, missing ?? '');
 
 let stack: VoiceStack;
 let browser: Browser;
-let audioFolder: string;
+let chromiumRun: Awaited<ReturnType<typeof launchSpeakingChromium>> | undefined;
 
 test.beforeAll(async () => {
   test.setTimeout(90_000);
   stack = await startVoiceStack();
-  audioFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-audio-'));
-  browser = await chromium.launch({
-    executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--use-fake-ui-for-media-stream',
-      '--use-fake-device-for-media-stream',
-      `--use-file-for-fake-audio-capture=${writeSpeechLikeWav(audioFolder)}`,
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  chromiumRun = await launchSpeakingChromium();
+  browser = chromiumRun.browser;
 });
 test.afterAll(async () => {
-  await browser?.close();
+  await chromiumRun?.close();
   await stack?.stop();
-  if (audioFolder) fs.rmSync(audioFolder, { recursive: true, force: true });
 });
 
 async function api<T>(token: string, method: string, path: string, body?: unknown): Promise<T> {
