@@ -163,7 +163,12 @@ describe('who hears presence', () => {
     own.emit('presence:activity', { activity: 'Valorant', details: 'Playing Valorant' });
     await waitFor(() => activities[0]!.length === 1 && activities[1]!.length === 1, 'activity');
     own.disconnect();
-    await waitFor(() => statusesOf(statuses[1]!, user.user.id).length === 3, 'offline');
+    // Going offline is announced as a status and a cleared activity; across processes they may land
+    // apart, so both are awaited for both listeners before the stranger's silence is judged.
+    await waitFor(
+      () => [0, 1].every((i) => statusesOf(statuses[i]!, user.user.id).length === 3 && activities[i]!.length === 2),
+      'offline',
+    );
     await settle(...listeners);
 
     expect(statuses.map((s) => statusesOf(s, user.user.id))).toEqual([
