@@ -210,8 +210,12 @@ describe('events reach every member through their user rooms', () => {
     const dm = await group(a, [b]);
     expect(await created).toEqual([{ dmChannelId: dm.id }, { dmChannelId: dm.id }]);
 
+    // Everything the stranger hears, but news of himself (his own presence reaches his own devices,
+    // and across processes his coming online may arrive only now).
     const strangerHeard: string[] = [];
-    sStranger!.onAny((event: string) => strangerHeard.push(event));
+    sStranger!.onAny((event: string, payload?: { userId?: string }) => {
+      if (payload?.userId !== idOf(stranger)) strangerHeard.push(event);
+    });
     const arrived = next(sb!, 'dm:new');
     const message = await sendDm(a, dm.id, 'psst');
     expect(await arrived).toEqual({ dmChannelId: dm.id, message });
