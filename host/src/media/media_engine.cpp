@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "media/context_jobs.h"
 #include "media/mic_chain.h"
 
 namespace kavrim::media {
@@ -71,19 +72,7 @@ bool MediaEngine::available() {
   return true;
 }
 
-void MediaEngine::post(std::function<void()> fn) {
-  auto* job = new std::function<void()>(std::move(fn));
-  GSource* source = g_idle_source_new();
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, context_);
-  g_source_unref(source);
-}
+void MediaEngine::post(std::function<void()> fn) { queueOn(context_, std::move(fn)); }
 
 void MediaEngine::connect(ConnectRequest request, std::shared_ptr<RoomReports> reports) {
   post([this, request = std::move(request), reports = std::move(reports)]() mutable {

@@ -24,13 +24,16 @@ using SharedPtr = std::shared_ptr<PeerConnection::Shared>;
 
 constexpr guint kJitterBufferMs = 30;
 
-// webrtcbin's promises answer on its own thread; each keeps what it needs alive until then.
+// Emits webrtcbin's action `signal` with `argument` and a promise whose answer goes to `fn` on
+// webrtcbin's own thread. The promise (and with it `fn` and what it holds) is released once answered
+// and dropped by webrtcbin.
 template <typename Fn>
-GstPromise* promiseWith(Fn fn) {
-  auto* owned = new Fn(std::move(fn));
-  return gst_promise_new_with_change_func(
-      [](GstPromise* promise, gpointer data) { (*static_cast<Fn*>(data))(promise); }, owned,
-      [](gpointer data) { delete static_cast<Fn*>(data); });
+void emitWithPromise(GstElement* webrtc, const char* signal, gpointer argument, Fn fn) {
+  GstPromise* promise =
+      gst_promise_new_with_change_func([](GstPromise* answered, gpointer data) { (*static_cast<Fn*>(data))(answered); },
+                                       new Fn(std::move(fn)), [](gpointer data) { delete static_cast<Fn*>(data); });
+  g_signal_emit_by_name(webrtc, signal, argument, promise);
+  gst_promise_unref(promise);
 }
 
 std::string sdpText(GstWebRTCSessionDescription* description) {
@@ -59,6 +62,28 @@ GstWebRTCSessionDescription* replyDescription(GstPromise* promise, const char* f
   if (reply == nullptr || !gst_structure_has_field(reply, field)) return nullptr;
   gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
   return description;
+}
+
+// webrtcbin kept alive by whatever holds this (a promise's callback), released with it.
+using ElementRef = std::shared_ptr<GstElement>;
+ElementRef holdElement(GstElement* element) {
+  return {GST_ELEMENT(gst_object_ref(element)), [](GstElement* e) { gst_object_unref(e); }};
+}
+
+// A promise callback that makes the description the promise answered with (under `field`, "offer"
+// or "answer") the local one and hands its SDP to `done` ("" when there is none). Nothing is handed
+// on once the connection is closed.
+auto becomeLocal(ElementRef webrtc, SharedPtr shared, const char* field, std::function<void(std::string)> done) {
+  return [webrtc = std::move(webrtc), shared = std::move(shared), field, done = std::move(done)](GstPromise* promise) {
+    GstWebRTCSessionDescription* description = replyDescription(promise, field);
+    std::string sdp;
+    if (description != nullptr && !shared->closed) {
+      g_signal_emit_by_name(webrtc.get(), "set-local-description", description, nullptr);
+      sdp = sdpText(description);
+    }
+    if (description != nullptr) gst_webrtc_session_description_free(description);
+    if (!shared->closed) done(std::move(sdp));
+  };
 }
 
 std::string midOfLine(GstElement* webrtc, guint mline) {
@@ -192,21 +217,8 @@ PeerConnection::~PeerConnection() {
 }
 
 void PeerConnection::createOffer(std::function<void(std::string)> done) {
-  GstElement* webrtc = webrtc_;
-  gst_object_ref(webrtc);
-  auto shared = shared_;
-  g_signal_emit_by_name(webrtc_, "create-offer", nullptr,
-                        promiseWith([webrtc, shared, done = std::move(done)](GstPromise* promise) {
-                          GstWebRTCSessionDescription* offer = replyDescription(promise, "offer");
-                          std::string sdp;
-                          if (offer != nullptr && !shared->closed) {
-                            g_signal_emit_by_name(webrtc, "set-local-description", offer, nullptr);
-                            sdp = sdpText(offer);
-                          }
-                          if (offer != nullptr) gst_webrtc_session_description_free(offer);
-                          gst_object_unref(webrtc);
-                          if (!shared->closed) done(std::move(sdp));
-                        }));
+  emitWithPromise(webrtc_, "create-offer", nullptr,
+                  becomeLocal(holdElement(webrtc_), shared_, "offer", std::move(done)));
 }
 
 void PeerConnection::answerOffer(const std::string& sdp, std::function<void(std::string)> done) {
@@ -219,31 +231,13 @@ void PeerConnection::answerOffer(const std::string& sdp, std::function<void(std:
     std::lock_guard lock(shared_->mutex);
     shared_->remote_sdp = sdp;
   }
-  GstElement* webrtc = webrtc_;
-  gst_object_ref(webrtc);
-  auto shared = shared_;
-  auto answered = [webrtc, shared, done](GstPromise* promise) {
-    GstWebRTCSessionDescription* answer = replyDescription(promise, "answer");
-    std::string text;
-    if (answer != nullptr && !shared->closed) {
-      g_signal_emit_by_name(webrtc, "set-local-description", answer, nullptr);
-      text = sdpText(answer);
-    }
-    if (answer != nullptr) gst_webrtc_session_description_free(answer);
-    gst_object_unref(webrtc);
-    if (!shared->closed) done(std::move(text));
-  };
-  gst_object_ref(webrtc);
-  g_signal_emit_by_name(webrtc_, "set-remote-description", offer,
-                        promiseWith([webrtc, shared, answered](GstPromise* promise) {
-                          const bool applied = gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED;
-                          if (applied && !shared->closed) {
-                            g_signal_emit_by_name(webrtc, "create-answer", nullptr, promiseWith(answered));
-                          } else {
-                            gst_object_unref(webrtc);  // the reference `answered` would have dropped
-                          }
-                          gst_object_unref(webrtc);
-                        }));
+  emitWithPromise(webrtc_, "set-remote-description", offer,
+                  [webrtc = holdElement(webrtc_), shared = shared_, done = std::move(done)](GstPromise* promise) {
+                    if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED && !shared->closed) {
+                      emitWithPromise(webrtc.get(), "create-answer", nullptr,
+                                      becomeLocal(webrtc, shared, "answer", done));
+                    }
+                  });
   gst_webrtc_session_description_free(offer);
 }
 

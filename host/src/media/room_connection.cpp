@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "media/audio_devices.h"
+#include "media/context_jobs.h"
 
 namespace kavrim::media {
 namespace {
@@ -16,33 +17,6 @@ int64_t nowMs() {
 
 // A connection attempt that has not joined within this long has failed.
 constexpr int64_t kJoinTimeoutMs = 15000;
-
-using RoomJob = std::function<void(RoomConnection&)>;
-
-// Queues `fn` on the engine's context; it runs only if the room still exists and `generation` is
-// still its current connection attempt. Never runs `fn` at once, even on the engine's own thread, so
-// no callback re-enters the room in the middle of a step.
-void postTo(GMainContext* context, std::weak_ptr<RoomConnection> room, uint64_t generation,
-            const std::function<bool(RoomConnection&, uint64_t)>& current, RoomJob fn) {
-  struct Job {
-    std::weak_ptr<RoomConnection> room;
-    uint64_t generation;
-    std::function<bool(RoomConnection&, uint64_t)> current;
-    RoomJob fn;
-  };
-  GSource* source = g_idle_source_new();
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        auto* job = static_cast<Job*>(data);
-        if (auto room = job->room.lock(); room && job->current(*room, job->generation)) job->fn(*room);
-        return G_SOURCE_REMOVE;
-      },
-      new Job{std::move(room), generation, current, std::move(fn)},
-      [](gpointer data) { delete static_cast<Job*>(data); });
-  g_source_attach(source, context);
-  g_source_unref(source);
-}
 
 }  // namespace
 
@@ -154,6 +128,14 @@ RoomConnection::~RoomConnection() {
   closeConnection();
 }
 
+RoomConnection::Later RoomConnection::later() {
+  return [context = context_, weak = weak_from_this(), generation = generation_](RoomJob job) {
+    queueOn(context, [weak, generation, job = std::move(job)] {
+      if (auto room = weak.lock(); room && !room->finished_ && room->generation_ == generation) job(*room);
+    });
+  };
+}
+
 void RoomConnection::start() {
   connection_ = Connection::Connecting;
   report();
@@ -161,22 +143,15 @@ void RoomConnection::start() {
 }
 
 void RoomConnection::openSignal() {
-  const uint64_t generation = ++generation_;
+  ++generation_;
   attempt_started_ms_ = nowMs();
   session_ = std::make_unique<SignalSession>(session_ ? session_->token() : request_.token);
-  std::weak_ptr<RoomConnection> weak = weak_from_this();
-  GMainContext* context = context_;
-  auto current = [](RoomConnection& room, uint64_t g) { return !room.finished_ && room.generation_ == g; };
-  auto later = [context, weak, generation, current](RoomJob fn) {
-    postTo(context, weak, generation, current, std::move(fn));
-  };
+  const Later later = this->later();
   transport_ = std::make_unique<SignalTransport>(SignalTransport::Handlers{
-      [later] { later([](RoomConnection& room) { room.onOpened(room.generation_); }); },
-      [later](std::string frame) {
-        later([frame = std::move(frame)](RoomConnection& room) { room.onFrame(room.generation_, frame); });
-      },
+      [] {},
+      [later](std::string frame) { later([frame = std::move(frame)](RoomConnection& room) { room.onFrame(frame); }); },
       [later](std::string reason) {
-        later([reason = std::move(reason)](RoomConnection& room) { room.onClosed(room.generation_, reason); });
+        later([reason = std::move(reason)](RoomConnection& room) { room.onClosed(reason); });
       }});
   transport_->open(signalUrl(request_.url, session_->token()));
 }
@@ -194,14 +169,12 @@ void RoomConnection::closeConnection() {
   microphone_state_.unpublished();
 }
 
-void RoomConnection::onOpened(uint64_t) {}
-
-void RoomConnection::onFrame(uint64_t, const std::string& frame) {
+void RoomConnection::onFrame(const std::string& frame) {
   apply(session_->receive(frame, nowMs()));
   report();
 }
 
-void RoomConnection::onClosed(uint64_t, const std::string& reason) {
+void RoomConnection::onClosed(const std::string& reason) {
   lost(reason.empty() ? "the media server closed the connection" : reason);
 }
 
@@ -226,20 +199,14 @@ void RoomConnection::onEvent(const EngineEvent& event) {
         } else if constexpr (std::is_same_v<T, RemoteDescription>) {
           if (e.role == PeerRole::Subscriber && subscriber_) {
             const uint32_t id = e.id;
-            std::weak_ptr<RoomConnection> weak = weak_from_this();
-            const uint64_t generation = generation_;
-            GMainContext* context = context_;
-            subscriber_->answerOffer(e.sdp, [context, weak, generation, id](std::string sdp) {
-              postTo(
-                  context, weak, generation,
-                  [](RoomConnection& room, uint64_t g) { return !room.finished_ && room.generation_ == g; },
-                  [sdp = std::move(sdp), id](RoomConnection& room) {
-                    if (sdp.empty()) {
-                      room.lost("the media server's offer could not be answered");
-                      return;
-                    }
-                    room.apply(room.session_->sendAnswer(sdp, id));
-                  });
+            subscriber_->answerOffer(e.sdp, [later = later(), id](std::string sdp) {
+              later([sdp = std::move(sdp), id](RoomConnection& room) {
+                if (sdp.empty()) {
+                  room.lost("the media server's offer could not be answered");
+                  return;
+                }
+                room.apply(room.session_->sendAnswer(sdp, id));
+              });
             });
           } else if (e.role == PeerRole::Publisher && publisher_) {
             if (!publisher_->applyAnswer(e.sdp)) lost("the media server's answer could not be read");
@@ -267,27 +234,20 @@ void RoomConnection::onConnected(const Connected& connected) {
   playback_->nameParticipant(connected.local.sid, connected.local.identity);
   for (const auto& other : connected.others) playback_->nameParticipant(other.sid, other.identity);
 
-  std::weak_ptr<RoomConnection> weak = weak_from_this();
-  const uint64_t generation = generation_;
-  GMainContext* context = context_;
-  auto current = [](RoomConnection& room, uint64_t g) { return !room.finished_ && room.generation_ == g; };
-  auto callbacks = [&](PeerRole role) {
+  const Later later = this->later();
+  auto callbacks = [&later](PeerRole role) {
     PeerConnection::Callbacks callbacks;
-    callbacks.candidate = [=](std::string candidate) {
-      postTo(context, weak, generation, current, [role, candidate = std::move(candidate)](RoomConnection& room) {
+    callbacks.candidate = [later, role](std::string candidate) {
+      later([role, candidate = std::move(candidate)](RoomConnection& room) {
         room.apply(room.session_->sendCandidate(role, candidate));
       });
     };
-    callbacks.error = [=](std::string from, std::string message) {
-      postTo(context, weak, generation, current,
-             [role, from = std::move(from), message = std::move(message)](RoomConnection& room) {
-               room.onPipelineError(role, from, message);
-             });
+    callbacks.error = [later, role](std::string from, std::string message) {
+      later([role, from = std::move(from), message = std::move(message)](RoomConnection& room) {
+        room.onPipelineError(role, from, message);
+      });
     };
-    callbacks.failed = [=] {
-      postTo(context, weak, generation, current,
-             [](RoomConnection& room) { room.lost("the media connection failed"); });
-    };
+    callbacks.failed = [later] { later([](RoomConnection& room) { room.lost("the media connection failed"); }); };
     return callbacks;
   };
   auto subscriber_callbacks = callbacks(PeerRole::Subscriber);
@@ -314,19 +274,14 @@ void RoomConnection::offerPublisher() {
   // wrong one and the track unpublished.
   if (!publisher_ || publisher_offered_) return;
   publisher_offered_ = true;
-  std::weak_ptr<RoomConnection> weak = weak_from_this();
-  const uint64_t generation = generation_;
-  GMainContext* context = context_;
-  publisher_->createOffer([context, weak, generation](std::string sdp) {
-    postTo(
-        context, weak, generation, [](RoomConnection& r, uint64_t g) { return !r.finished_ && r.generation_ == g; },
-        [sdp = std::move(sdp)](RoomConnection& room) {
-          if (sdp.empty()) {
-            room.lost("the microphone could not be offered");
-            return;
-          }
-          room.apply(room.session_->sendOffer(sdp));
-        });
+  publisher_->createOffer([later = later()](std::string sdp) {
+    later([sdp = std::move(sdp)](RoomConnection& room) {
+      if (sdp.empty()) {
+        room.lost("the microphone could not be offered");
+        return;
+      }
+      room.apply(room.session_->sendOffer(sdp));
+    });
   });
 }
 
@@ -355,14 +310,7 @@ void RoomConnection::onTrackPublished(const TrackPublished& published) {
   const bool muted = microphone_state_.published();
   branch->setMuted(muted);
   GstElement* bin = branch->bin();
-  std::weak_ptr<RoomConnection> weak = weak_from_this();
-  const uint64_t generation = generation_;
-  GMainContext* context = context_;
-  branch->whenNegotiated([context, weak, generation] {
-    postTo(
-        context, weak, generation, [](RoomConnection& r, uint64_t g) { return !r.finished_ && r.generation_ == g; },
-        [](RoomConnection& room) { room.offerPublisher(); });
-  });
+  branch->whenNegotiated([later = later()] { later([](RoomConnection& room) { room.offerPublisher(); }); });
   microphone_ = std::move(branch);
   microphone_sid_ = published.sid;
   GstCaps* offer = microphoneOfferCaps();
@@ -518,8 +466,7 @@ nlohmann::json RoomConnection::stats() const {
                               {"receivingAudio", receiving != receiving_now_.end() && receiving->second}});
     }
   }
-  const char* names[] = {"connecting", "connected", "reconnecting"};
-  return {{"connection", finished_ ? "disconnected" : names[static_cast<int>(connection_)]},
+  return {{"connection", finished_ ? "disconnected" : connectionName(connection_)},
           {"participants", std::move(participants)},
           {"packetsSent", microphone_ ? microphone_->sent().packets.load(std::memory_order_relaxed) : 0}};
 }

@@ -100,9 +100,8 @@ class RoomConnection : public std::enable_shared_from_this<RoomConnection> {
  private:
   void openSignal();
   void closeConnection();
-  void onOpened(uint64_t generation);
-  void onFrame(uint64_t generation, const std::string& frame);
-  void onClosed(uint64_t generation, const std::string& reason);
+  void onFrame(const std::string& frame);
+  void onClosed(const std::string& reason);
   void apply(SignalOutput output);
   void onEvent(const EngineEvent& event);
   void onConnected(const Connected& connected);
@@ -114,8 +113,11 @@ class RoomConnection : public std::enable_shared_from_this<RoomConnection> {
   void retry();
   void end(bool joined, const std::string& reason);
   void report();
-  // Runs `fn` on the engine's thread if this room and this connection attempt are still current.
-  void post(uint64_t generation, std::function<void(RoomConnection&)> fn);
+  using RoomJob = std::function<void(RoomConnection&)>;
+  using Later = std::function<void(RoomJob)>;
+  // Queues jobs (from any thread) onto the engine's thread, where each runs only while this room and
+  // the connection attempt current now are still current.
+  Later later();
 
   GMainContext* context_;
   AudioDevices& devices_;

@@ -11,8 +11,6 @@ bool ReceiveWatch::observe(uint64_t packets, int64_t now_ms) {
   return last_growth_ms_.has_value() && now_ms - *last_growth_ms_ <= kWindowMs;
 }
 
-namespace {
-
 const char* connectionName(Connection connection) {
   switch (connection) {
     case Connection::Connected:
@@ -24,8 +22,6 @@ const char* connectionName(Connection connection) {
   }
   return "connecting";
 }
-
-}  // namespace
 
 nlohmann::json roomState(Connection connection, const std::vector<Participant>& participants,
                          const std::map<std::string, bool>& receiving_by_identity) {

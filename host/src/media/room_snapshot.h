@@ -12,6 +12,8 @@
 namespace kavrim::media {
 
 enum class Connection { Connecting, Connected, Reconnecting };
+// "connecting", "connected" or "reconnecting", as reports name it.
+const char* connectionName(Connection connection);
 
 // Whether a participant's audio is arriving: packets counted since the last look that grew within
 // the last second.
