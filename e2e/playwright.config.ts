@@ -1,7 +1,5 @@
 import { defineConfig } from '@playwright/test';
-
-// Debian's Chromium; browsers are never downloaded.
-const chromium = process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium';
+import { chromiumArgs, chromiumPath } from './support/chromium.js';
 
 export default defineConfig({
   testDir: '.',
@@ -19,16 +17,8 @@ export default defineConfig({
       use: {
         browserName: 'chromium',
         launchOptions: {
-          executablePath: chromium,
-          args: [
-            '--no-sandbox',
-            '--disable-gpu',
-            '--disable-quic',
-            '--no-first-run',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-          ],
+          executablePath: chromiumPath,
+          args: chromiumArgs,
         },
       },
     },

@@ -4,6 +4,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { freshAccount, registerAccount } from '../support/accounts.js';
+import { chromiumPath } from '../support/chromium.js';
 import { startService, type ServiceProcess } from '../support/service.js';
 import { eventually, startHost, startWindowManager, type HostRun } from './host-harness.js';
 import { callService } from '../support/rest.js';
@@ -61,7 +62,7 @@ test('a running game shows as the desktop user activity to a co-member in a brow
   await eventually(async () => (await cardOfPlayer()).currentActivity === 'Dota 2', 30_000);
   expect(await cardOfPlayer()).toMatchObject({ status: 'IN_GAME', currentActivity: 'Dota 2' });
 
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  const browser = await chromium.launch({ executablePath: chromiumPath });
   try {
     const context = await browser.newContext({ locale: 'en-US', viewport: { width: 1400, height: 900 } });
     await context.addInitScript((t) => {

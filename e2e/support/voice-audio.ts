@@ -2,6 +2,7 @@ import { chromium, type Browser } from '@playwright/test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { chromiumArgs, chromiumPath } from './chromium.js';
 
 const RATE = 48_000;
 const SYLLABLE_S = 0.4;
@@ -51,15 +52,9 @@ export function writeSpeechLikeWav(folder: string): string {
 export async function launchSpeakingChromium(): Promise<{ browser: Browser; close(): Promise<void> }> {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kavrim-e2e-audio-'));
   const browser = await chromium.launch({
-    executablePath: process.env.KAVRIM_CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: chromiumPath,
     args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
+      ...chromiumArgs,
       '--use-fake-ui-for-media-stream',
       '--use-fake-device-for-media-stream',
       `--use-file-for-fake-audio-capture=${writeSpeechLikeWav(folder)}`,
